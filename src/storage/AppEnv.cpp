@@ -33,7 +33,7 @@ QHash<QString, QString> AppEnv::parse(const QByteArray& text)
         if (eq <= 0)
             continue;
         const QString key = QString::fromUtf8(line.left(eq)).trimmed();
-        QByteArray value = line.mid(eq + 1);
+        QByteArray value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         result.insert(key, QString::fromUtf8(value));
