@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
   qcoro-qt6-dev qtkeychain-qt6-dev
   libsodium-dev libargon2-dev libssl-dev openssl
-  libcpp-httplib-dev libsimdjson-dev
+  libcpp-httplib-dev libsimdjson-dev nlohmann-json3-dev
   libbenchmark-dev
   libgl-dev libx11-dev libxkbcommon-dev
   xvfb xauth fonts-dejavu-core
