@@ -16,6 +16,8 @@ struct Error {
 template <typename T>
 class [[nodiscard]] Result {
 public:
+    /// An empty result is a failure; coroutine tasks need the default.
+    Result() : m_data(std::in_place_index<1>, Error{QStringLiteral("No result"), -1}) {}
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_data(std::in_place_index<1>, std::move(error)) {}
 

@@ -114,15 +114,12 @@ Result<QJsonValue> PreferenceService::getSecure(const QString& key) const
         return plain;
     }
     // 2. The secure store.
-    auto contains = m_secure.containsKey(key);
-    if (!contains)
-        return contains.error();
-    if (*contains) {
-        auto value = m_secure.read(key);
-        if (!value)
-            return value.error();
+    auto stored = m_secure.read(key);
+    if (!stored)
+        return stored.error();
+    if (stored->has_value()) {
         WindowsCredentialsUtils::remove(key);
-        return value->has_value() ? QJsonValue(**value) : QJsonValue(QJsonValue::Undefined);
+        return QJsonValue(**stored);
     }
     // 3. The system credential store of older installations.
     const auto legacy = WindowsCredentialsUtils::read(key);
