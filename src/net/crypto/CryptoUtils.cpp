@@ -1,0 +1,521 @@
+#include "net/crypto/CryptoUtils.h"
+
+#include "nativecrypto/korvanecrypto.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <type_traits>
+
+Q_LOGGING_CATEGORY(lcCrypto, "korvane.crypto")
+
+namespace korvane {
+
+namespace {
+
+// The exports as the program calls them. The header is included only to check at compile time
+// that both sides agree on every signature; the library itself is opened at run time.
+using GenerateKeyFn = int64_t (*)(uint8_t*, int64_t);
+using EncryptSizeFn = int64_t (*)(int32_t, int32_t);
+using EncryptFn = int64_t (*)(const uint8_t*, int64_t, const uint8_t*, int64_t, uint8_t*, int64_t, int16_t);
+using DecryptFn = int64_t (*)(const uint8_t*, int64_t, const uint8_t*, int64_t, uint8_t*, int64_t);
+using EncryptAsymmetricSizeFn = int64_t (*)(int64_t, int16_t);
+using GenerateKeyPairSizeFn = int8_t (*)();
+using GenerateKeyPairFn = int64_t (*)(uint8_t*, int64_t, uint8_t*, int64_t);
+using SizeFn = int64_t (*)();
+using GetDefaultArgon2ParametersFn = int64_t (*)(uint8_t*, int32_t);
+using DeriveKeyArgon2Fn = int64_t (*)(const uint8_t*, int64_t, const uint8_t*, int64_t, uint8_t*, int64_t);
+using ScryptSimpleFn = int64_t (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t, uint32_t, uint32_t,
+                                   uint8_t*, int32_t);
+
+static_assert(std::is_same_v<GenerateKeyFn, decltype(&::GenerateKey)>);
+static_assert(std::is_same_v<EncryptSizeFn, decltype(&::EncryptSize)>);
+static_assert(std::is_same_v<EncryptFn, decltype(&::Encrypt)>);
+static_assert(std::is_same_v<DecryptFn, decltype(&::Decrypt)>);
+static_assert(std::is_same_v<EncryptAsymmetricSizeFn, decltype(&::EncryptAsymmetricSize)>);
+static_assert(std::is_same_v<EncryptFn, decltype(&::EncryptAsymmetric)>);
+static_assert(std::is_same_v<DecryptFn, decltype(&::DecryptAsymmetric)>);
+static_assert(std::is_same_v<GenerateKeyPairSizeFn, decltype(&::GenerateKeyPairSize)>);
+static_assert(std::is_same_v<GenerateKeyPairFn, decltype(&::GenerateKeyPair)>);
+static_assert(std::is_same_v<SizeFn, decltype(&::GetDefaultArgon2ParametersSize)>);
+static_assert(std::is_same_v<GetDefaultArgon2ParametersFn, decltype(&::GetDefaultArgon2Parameters)>);
+static_assert(std::is_same_v<DeriveKeyArgon2Fn, decltype(&::DeriveKeyArgon2)>);
+static_assert(std::is_same_v<SizeFn, decltype(&::ScryptSimpleSize)>);
+static_assert(std::is_same_v<ScryptSimpleFn, decltype(&::ScryptSimple)>);
+
+constexpr uint8_t kScryptLogN = 10;
+constexpr uint32_t kScryptR = 8;
+constexpr uint32_t kScryptP = 1;
+constexpr qsizetype kArgon2KeyBytes = 32;
+// Size answers beyond this are not believed (a broken library must not make us allocate gigabytes).
+constexpr int64_t kMaxSizeAnswer = 64 * 1024;
+
+// The loaded library: absent until the first successful open, then kept (and never unloaded)
+// for the life of the process. A failed open stores nothing, so the next call tries again.
+std::mutex g_loadMutex;
+std::atomic<QLibrary*> g_library{nullptr};
+
+Result<QLibrary*> nativeLibrary()
+{
+    if (QLibrary* lib = g_library.load(std::memory_order_acquire))
+        return lib;
+    std::lock_guard lock(g_loadMutex);
+    if (QLibrary* lib = g_library.load(std::memory_order_acquire))
+        return lib;
+
+    QStringList candidates;
+    const QString chosen = qEnvironmentVariable(CryptoUtils::libraryEnvironmentVariable);
+    if (!chosen.isEmpty()) {
+        // An explicit choice is used alone: falling back elsewhere would hide a wrong setting.
+        candidates << chosen;
+    } else {
+        if (QCoreApplication::instance())
+            candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                              + CryptoUtils::nativeLibraryFileName();
+        candidates << CryptoUtils::nativeLibraryName(); // the system loader's own search
+    }
+
+    QStringList failures;
+    for (const QString& candidate : std::as_const(candidates)) {
+        auto lib = std::make_unique<QLibrary>(candidate);
+        if (lib->load()) {
+            QLibrary* loaded = lib.release();
+            g_library.store(loaded, std::memory_order_release);
+            return loaded;
+        }
+        failures << lib->errorString();
+    }
+    const QString message = QStringLiteral("The crypto library could not be loaded: ") + failures.join(QStringLiteral("; "));
+    qCWarning(lcCrypto).noquote() << message;
+    return Error{message};
+}
+
+template <typename Fn>
+Result<Fn> resolveExport(const char* name)
+{
+    auto lib = nativeLibrary();
+    if (!lib)
+        return lib.error();
+    if (auto fn = reinterpret_cast<Fn>((*lib)->resolve(name)))
+        return fn;
+    const QString message = QStringLiteral("The crypto library has no export ") + QLatin1String(name);
+    qCWarning(lcCrypto).noquote() << message;
+    return Error{message};
+}
+
+template <typename T>
+CryptoResult<T> refused()
+{
+    return std::optional<T>();
+}
+
+template <typename T>
+CryptoResult<T> accepted(T value)
+{
+    return std::optional<T>(std::move(value));
+}
+
+const uint8_t* in(const QByteArray& bytes)
+{
+    return reinterpret_cast<const uint8_t*>(bytes.constData());
+}
+
+uint8_t* out(QByteArray& bytes)
+{
+    return reinterpret_cast<uint8_t*>(bytes.data());
+}
+
+// Wipes a buffer that held key material or plaintext before it is freed.
+void wipe(QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    volatile char* p = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        p[i] = 0;
+}
+
+QByteArray textToBytes(const QString& text)
+{
+    // A lone surrogate becomes U+FFFD rather than "?", so it cannot collide with a real "?".
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QString bytesToText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return text;
+    // Values written the old way hold one byte per character.
+    return QString::fromLatin1(bytes);
+}
+
+QString jsonString(const QString& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// The common pattern of Decrypt and DecryptAsymmetric: a zeroed output of `outSize` bytes, the
+// written count taken back. A negative count is a refusal; 0 is an authenticated empty plaintext.
+CryptoResult<QByteArray> callDecrypt(DecryptFn fn, const QByteArray& data, const QByteArray& key, qsizetype outSize)
+{
+    QByteArray plain(outSize, '\0');
+    const int64_t written = fn(in(data), data.size(), in(key), key.size(), out(plain), plain.size());
+    if (written < 0 || written > plain.size()) {
+        wipe(plain);
+        return refused<QByteArray>();
+    }
+    plain.truncate(qsizetype(written));
+    return accepted(std::move(plain));
+}
+
+CryptoResult<QByteArray> decryptBase64(const QString& base64, const QByteArray& key)
+{
+    auto decrypt = resolveExport<DecryptFn>("Decrypt");
+    if (!decrypt)
+        return decrypt.error();
+    auto data = CryptoUtils::decodeBase64(base64);
+    if (!data)
+        return data.error();
+    return callDecrypt(*decrypt, *data, key, data->size() + 1);
+}
+
+} // namespace
+
+QString CryptoUtils::nativeLibraryName()
+{
+    return QStringLiteral("korvanecrypto");
+}
+
+QString CryptoUtils::nativeLibraryFileName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("korvanecrypto.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libkorvanecrypto.dylib");
+#else
+    return QStringLiteral("libkorvanecrypto.so");
+#endif
+}
+
+Result<QByteArray> CryptoUtils::generateKey(int byteCount)
+{
+    auto generate = resolveExport<GenerateKeyFn>("GenerateKey");
+    if (!generate)
+        return generate.error();
+    if (byteCount < 0)
+        return Error{QStringLiteral("A key cannot have a negative length")};
+    QByteArray key(byteCount, '\0');
+    if ((*generate)(out(key), key.size()) < 0)
+        return Error{QStringLiteral("The crypto library could not generate a key")};
+    return key;
+}
+
+CryptoResult<QByteArray> CryptoUtils::encryptDataBytes(const QByteArray& plaintext, const QByteArray& key)
+{
+    auto size = resolveExport<EncryptSizeFn>("EncryptSize");
+    if (!size)
+        return size.error();
+    auto encrypt = resolveExport<EncryptFn>("Encrypt");
+    if (!encrypt)
+        return encrypt.error();
+    if (plaintext.size() > std::numeric_limits<int32_t>::max())
+        return refused<QByteArray>();
+    const int64_t needed = (*size)(int32_t(plaintext.size()), 0);
+    if (needed <= 0 || needed > std::numeric_limits<qsizetype>::max() / 2)
+        return refused<QByteArray>();
+    QByteArray cipher(qsizetype(needed), '\0');
+    const int64_t written = (*encrypt)(in(plaintext), plaintext.size(), in(key), key.size(), out(cipher),
+                                       cipher.size(), 0);
+    if (written <= 0 || written > cipher.size())
+        return refused<QByteArray>();
+    cipher.truncate(qsizetype(written));
+    return accepted(std::move(cipher));
+}
+
+CryptoResult<QString> CryptoUtils::encryptData(const QString& text, const QByteArray& key)
+{
+    QByteArray plain = textToBytes(text);
+    auto cipher = encryptDataBytes(plain, key);
+    wipe(plain);
+    if (!cipher)
+        return cipher.error();
+    if (!cipher->has_value())
+        return refused<QString>();
+    return accepted(QString::fromLatin1((*cipher)->toBase64()));
+}
+
+CryptoResult<QString> CryptoUtils::decryptData(const QString& base64, const QByteArray& key)
+{
+    auto plain = decryptDataAsBytes(base64, key);
+    if (!plain)
+        return plain.error();
+    if (!plain->has_value())
+        return refused<QString>();
+    QString text = bytesToText(**plain);
+    wipe(*plain.value());
+    return accepted(std::move(text));
+}
+
+CryptoResult<QByteArray> CryptoUtils::decryptDataAsBytes(const QString& base64, const QByteArray& key)
+{
+    if (base64.isNull())
+        return refused<QByteArray>();
+    return decryptBase64(base64, key);
+}
+
+CryptoResult<QByteArray> CryptoUtils::decryptDataBytes(const QString& base64, const QByteArray& key)
+{
+    if (base64.isNull())
+        return Error{QStringLiteral("No ciphertext to decrypt")};
+    return decryptBase64(base64, key);
+}
+
+CryptoResult<QByteArray> CryptoUtils::decryptAttachment(const QByteArray& ciphertext, const QByteArray& key)
+{
+    auto decrypt = resolveExport<DecryptFn>("Decrypt");
+    if (!decrypt)
+        return decrypt.error();
+    return callDecrypt(*decrypt, ciphertext, key, ciphertext.size());
+}
+
+CryptoResult<QByteArray> CryptoUtils::encryptAssymetric(const QByteArray& plaintext, const QByteArray& publicKey)
+{
+    auto size = resolveExport<EncryptAsymmetricSizeFn>("EncryptAsymmetricSize");
+    if (!size)
+        return size.error();
+    auto encrypt = resolveExport<EncryptFn>("EncryptAsymmetric");
+    if (!encrypt)
+        return encrypt.error();
+    const int64_t needed = (*size)(plaintext.size(), 0);
+    if (needed <= 0 || needed > std::numeric_limits<qsizetype>::max() / 2)
+        return refused<QByteArray>();
+    QByteArray cipher(qsizetype(needed), '\0');
+    const int64_t written = (*encrypt)(in(plaintext), plaintext.size(), in(publicKey), publicKey.size(),
+                                       out(cipher), cipher.size(), 0);
+    if (written <= 0 || written > cipher.size())
+        return refused<QByteArray>();
+    cipher.truncate(qsizetype(written));
+    return accepted(std::move(cipher));
+}
+
+CryptoResult<QString> CryptoUtils::decryptAssymetric(const QString& ciphertext, const QString& privateKey)
+{
+    auto decrypt = resolveExport<DecryptFn>("DecryptAsymmetric");
+    if (!decrypt)
+        return decrypt.error();
+    auto data = decodeBase64(addPaddingToBase64String(ciphertext));
+    if (!data)
+        return data.error();
+    if (data->isEmpty())
+        return refused<QString>();
+    auto key = decodeBase64(privateKey);
+    if (!key)
+        return key.error();
+    auto plain = callDecrypt(*decrypt, *data, *key, data->size() + 1);
+    wipe(key.value());
+    if (!plain->has_value())
+        return refused<QString>();
+    QString text = QString::fromLatin1((*plain)->toBase64());
+    wipe(*plain.value());
+    return accepted(std::move(text));
+}
+
+Result<QString> CryptoUtils::generateKeyPair()
+{
+    auto size = resolveExport<GenerateKeyPairSizeFn>("GenerateKeyPairSize");
+    if (!size)
+        return size.error();
+    auto generate = resolveExport<GenerateKeyPairFn>("GenerateKeyPair");
+    if (!generate)
+        return generate.error();
+    const int keySize = (*size)();
+    const QString none = QStringLiteral("{}");
+    if (keySize <= 0)
+        return none;
+    QByteArray privateKey(keySize, '\0');
+    QByteArray publicKey(keySize, '\0');
+    if ((*generate)(out(privateKey), privateKey.size(), out(publicKey), publicKey.size()) != 0) {
+        wipe(privateKey);
+        return none;
+    }
+    // Member order is part of the format, so the text is written in order rather than by QJsonObject.
+    const QString text = QLatin1Char('{') + jsonString(QStringLiteral("publicKey")) + QLatin1Char(':')
+                         + jsonString(removeBase64Padding(base64UrlSafeEncode(publicKey))) + QLatin1Char(',')
+                         + jsonString(QStringLiteral("privateKey")) + QLatin1Char(':')
+                         + jsonString(base64UrlSafeEncode(privateKey)) + QLatin1Char('}');
+    wipe(privateKey);
+    return text;
+}
+
+Result<QByteArray> CryptoUtils::argon2Params()
+{
+    auto size = resolveExport<SizeFn>("GetDefaultArgon2ParametersSize");
+    if (!size)
+        return size.error();
+    auto fill = resolveExport<GetDefaultArgon2ParametersFn>("GetDefaultArgon2Parameters");
+    if (!fill)
+        return fill.error();
+    int64_t blockSize = (*size)();
+    if (blockSize < 0 || blockSize > kMaxSizeAnswer)
+        blockSize = 0;
+    QByteArray parameters(qsizetype(blockSize), '\0');
+    // Not examined: a failure shows when the derivation refuses the zeroed block.
+    (*fill)(out(parameters), int32_t(parameters.size()));
+    return parameters;
+}
+
+CryptoResult<QByteArray> CryptoUtils::deriveKeyArgon2(const QString& password, const QByteArray& parameters)
+{
+    auto derive = resolveExport<DeriveKeyArgon2Fn>("DeriveKeyArgon2");
+    if (!derive)
+        return derive.error();
+    QByteArray secret = textToBytes(password);
+    QByteArray key(kArgon2KeyBytes, '\0');
+    const int64_t result = (*derive)(in(secret), secret.size(), in(parameters), parameters.size(), out(key),
+                                     key.size());
+    wipe(secret);
+    if (result < 0) {
+        wipe(key);
+        return refused<QByteArray>();
+    }
+    return accepted(std::move(key));
+}
+
+CryptoResult<QString> CryptoUtils::scryptSimple(const QByteArray& password, const QByteArray& salt)
+{
+    auto size = resolveExport<SizeFn>("ScryptSimpleSize");
+    if (!size)
+        return size.error();
+    auto scrypt = resolveExport<ScryptSimpleFn>("ScryptSimple");
+    if (!scrypt)
+        return scrypt.error();
+    constexpr auto max32 = std::numeric_limits<int32_t>::max();
+    const int64_t resultSize = (*size)();
+    if (resultSize <= 0 || resultSize > kMaxSizeAnswer || password.size() > max32 || salt.size() > max32)
+        return refused<QString>();
+    QByteArray result(qsizetype(resultSize), '\0');
+    const int64_t written = (*scrypt)(in(password), int32_t(password.size()), in(salt), int32_t(salt.size()),
+                                      kScryptLogN, kScryptR, kScryptP, out(result), int32_t(result.size()));
+    if (written <= 0 || written > result.size())
+        return refused<QString>();
+    return accepted(QString::fromUtf8(result.constData(), qsizetype(written)));
+}
+
+std::optional<QString> CryptoUtils::decryptOfflineSensitive(const QString& secureValue,
+                                                            const std::optional<EntryKeyTexts>& keys)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(secureValue.toUtf8(), &parseError);
+    const QJsonObject object = document.object();
+    const QJsonValue data = object.value(QLatin1String("Data"));
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !data.isString())
+        return secureValue; // a plain value, not a protected one
+
+    if (!keys) {
+        qCWarning(lcCrypto) << "A secure value cannot be opened without its entry's keys";
+        return std::nullopt;
+    }
+    const bool passwordKey = object.value(QLatin1String("Type")).toInteger(-1) == 1;
+    const QString keyText = passwordKey ? keys->passwordKey : keys->sensitiveKey;
+    if (keyText.isEmpty()) {
+        qCWarning(lcCrypto) << "A secure value's key is missing";
+        return std::nullopt;
+    }
+    auto key = decodeBase64(keyText);
+    if (!key) {
+        qCWarning(lcCrypto) << "A secure value's key is not Base64";
+        return std::nullopt;
+    }
+    auto text = decryptData(data.toString(), *key);
+    wipe(key.value());
+    if (!text) {
+        qCWarning(lcCrypto).noquote() << text.error().message;
+        return std::nullopt;
+    }
+    return *text;
+}
+
+QString CryptoUtils::base64UrlSafeEncode(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+CryptoResult<QByteArray> CryptoUtils::decodeBase64Url(const QString& text)
+{
+    if (text.isEmpty())
+        return refused<QByteArray>();
+    auto bytes = decodeBase64(addPaddingToBase64String(text));
+    if (!bytes)
+        return bytes.error();
+    return accepted(std::move(*bytes));
+}
+
+QString CryptoUtils::addPaddingToBase64String(QString text)
+{
+    if (text.size() % 4 == 2)
+        text += QStringLiteral("==");
+    if (text.size() % 4 == 3)
+        text += QLatin1Char('=');
+    return text;
+}
+
+QString CryptoUtils::removeBase64Padding(QString text)
+{
+    text.remove(QLatin1Char('='));
+    return text;
+}
+
+Result<QByteArray> CryptoUtils::decodeBase64(const QString& text)
+{
+    const Error invalid{QStringLiteral("The text is not valid Base64")};
+    const qsizetype size = text.size();
+    if (size % 4 != 0)
+        return invalid;
+    qsizetype padding = 0;
+    QByteArray normalized(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        char n;
+        if (c == u'=') {
+            ++padding;
+            n = '=';
+        } else if (padding > 0) {
+            return invalid; // data after padding
+        } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+'
+                   || c == u'/') {
+            n = char(c);
+        } else if (c == u'-') {
+            n = '+';
+        } else if (c == u'_') {
+            n = '/';
+        } else {
+            return invalid;
+        }
+        normalized[i] = n;
+    }
+    if (padding > 2)
+        return invalid;
+    auto decoded = QByteArray::fromBase64Encoding(normalized, QByteArray::Base64Encoding
+                                                                  | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return invalid;
+    return std::move(decoded.decoded);
+}
+
+} // namespace korvane
