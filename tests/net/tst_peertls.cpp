@@ -182,6 +182,8 @@ private Q_SLOTS:
             << QByteArray("\x00\xff\xfe binary", 10);
         QTest::newRow("GET without body") << QByteArray("GET") << QStringLiteral("/api/items/7?filter=a%2Bb") << unsorted
                                           << QByteArray();
+        QTest::newRow("GET with body") << QByteArray("GET") << QStringLiteral("/api/search")
+                                       << HeaderPairs{{"Content-Type", "application/json"}} << QByteArray(R"({"q":"x"})");
         QTest::newRow("DELETE with body") << QByteArray("DELETE") << QStringLiteral("/api/items")
                                           << HeaderPairs{{"Content-Type", "application/json"}} << QByteArray("[1,2]");
     }

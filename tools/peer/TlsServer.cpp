@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <chrono>
 
@@ -20,6 +21,8 @@ thread_local RequestHead t_currentHead;
 
 // The request head is at most a few kilobytes; anything past this is not kept.
 constexpr size_t kMaxHeadBytes = 1 << 20;
+// A body the library would not read is read here up to this size.
+constexpr size_t kMaxSkippedBody = 64 << 20;
 
 std::string openSslErrors()
 {
@@ -135,6 +138,31 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
+/// The library reads a body only for POST, PUT, PATCH and DELETE. A body sent with another method
+/// (a GET with a JSON body, say) would be left in the stream and read as the next request, so it
+/// is read here into the request, where the log and the routes find it.
+void readBodyTheLibrarySkips(httplib::Stream& stream, httplib::Request& request)
+{
+    const std::string& m = request.method;
+    if (m == "POST" || m == "PUT" || m == "PATCH" || m == "DELETE" || m == "PRI")
+        return;
+    const std::string lengthText = request.get_header_value("Content-Length");
+    size_t length = 0;
+    const auto [end, ec] = std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
+    if (lengthText.empty() || ec != std::errc() || end != lengthText.data() + lengthText.size())
+        return;
+    length = std::min<size_t>(length, kMaxSkippedBody);
+    request.body.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = stream.read(request.body.data() + done, length - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    request.body.resize(done);
+}
+
 } // namespace
 
 RequestHead parseRequestHead(std::string_view raw)
@@ -234,6 +262,7 @@ bool TlsServer::process_and_close_socket(socket_t sock)
                 request.ssl = ssl;
                 // Called once the head is read and before the body: the capture is the head.
                 t_currentHead = parseRequestHead(stream.takeCapture());
+                readBodyTheLibrarySkips(stream, request);
             });
             t_currentHead = {};
             if (!ok || connectionClosed)
