@@ -6,6 +6,8 @@
 //   KORVANE_ENUM(Fruit, KORVANE_FRUIT)
 //
 // gives `enum class Fruit { Apple = 0, Pear = 7 }` and EnumTraits<Fruit>; use the helpers below.
+// Where a member's name is no C++ identifier (or differs from it), KORVANE_ENUM_NAMED takes
+// (member, code, "name") triples; the name is then the text form and the key for lookups.
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -29,9 +31,12 @@ constexpr std::string_view memberName(std::string_view identifier)
 }
 } // namespace detail
 
-#define KORVANE_ENUM_VALUE_(member, code) member = code,
+#define KORVANE_ENUM_VALUE_(member, code, ...) member = code,
 #define KORVANE_ENUM_ENTRY_(member, code) \
     ::korvane::EnumMember<EnumType>{EnumType::member, ::korvane::detail::memberName(#member), code},
+
+#define KORVANE_ENUM_NAMED_ENTRY_(member, code, name) \
+    ::korvane::EnumMember<EnumType>{EnumType::member, std::string_view(name), code},
 
 // The traits are found by argument-dependent lookup, so enumerations may live in any namespace.
 #define KORVANE_ENUM(Name, LIST)                                                                   \
@@ -41,6 +46,16 @@ constexpr std::string_view memberName(std::string_view identifier)
         static constexpr std::string_view typeName = #Name;                                        \
         static constexpr auto members =                                                            \
             std::to_array<::korvane::EnumMember<Name>>({LIST(KORVANE_ENUM_ENTRY_)});               \
+    };                                                                                             \
+    constexpr Name##EnumTraits korvaneEnumTraits(Name) { return {}; }
+
+#define KORVANE_ENUM_NAMED(Name, LIST)                                                             \
+    enum class Name : int { LIST(KORVANE_ENUM_VALUE_) };                                           \
+    struct Name##EnumTraits {                                                                      \
+        using EnumType = Name;                                                                     \
+        static constexpr std::string_view typeName = #Name;                                        \
+        static constexpr auto members =                                                            \
+            std::to_array<::korvane::EnumMember<Name>>({LIST(KORVANE_ENUM_NAMED_ENTRY_)});         \
     };                                                                                             \
     constexpr Name##EnumTraits korvaneEnumTraits(Name) { return {}; }
 
@@ -107,6 +122,19 @@ std::optional<E> enumFromCode(int code)
         if (m.code == code)
             return m.value;
     return std::nullopt;
+}
+
+/// The codes in table order joined by ", " (the list that a refused code is reported with).
+template <typename E>
+QString enumCodesText()
+{
+    QString text;
+    for (const auto& m : EnumTraits<E>::members) {
+        if (!text.isEmpty())
+            text += QLatin1String(", ");
+        text += QString::number(m.code);
+    }
+    return text;
 }
 
 template <typename E>

@@ -1,0 +1,485 @@
+#pragma once
+// The reading and writing rules that every record shares, as small typed helpers. The code that
+// the record tables are turned into calls only these; nothing here knows a particular record.
+// Included by generated sources only (it brings in the JSON parser).
+#include "core/EnumTable.h"
+#include "core/JsonWriter.h"
+#include "records/RecordTypes.h"
+
+#include <simdjson.h>
+
+#include <QStringList>
+#include <concepts>
+#include <type_traits>
+
+namespace korvane::records {
+
+using JsonElement = simdjson::dom::element;
+
+/// A parsed JSON value handed to a record's reader.
+struct JsonIn {
+    JsonElement e;
+};
+
+/// The state of one reading: the first failure, where it happened, the nesting depth, "now".
+class ReadContext {
+public:
+    static constexpr int kMaxDepth = 200;
+
+    explicit ReadContext(const ReadOptions& options) : m_options(options) {}
+
+    DateTime now() const
+    {
+        return DateTime::fromUtcMicros(m_options.clock ? m_options.clock->nowMicros() : systemNowMicros());
+    }
+
+    /// A value of the wrong kind: the message names the place (added while unwinding).
+    bool kindError(const char* expected, JsonElement found);
+    /// A failure whose text is given exactly (the enumeration rule) and is reported as it is.
+    bool exactError(QString message)
+    {
+        if (!m_failed) {
+            m_failed = true;
+            m_exact = true;
+            m_message = std::move(message);
+        }
+        return false;
+    }
+    bool error(QString message)
+    {
+        if (!m_failed) {
+            m_failed = true;
+            m_message = std::move(message);
+        }
+        return false;
+    }
+    /// Adds one step of the place of a failure, innermost first; answers false.
+    bool at(std::string_view key)
+    {
+        m_path.prepend(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        return false;
+    }
+    bool atIndex(qsizetype index)
+    {
+        m_path.prepend(QLatin1Char('[') + QString::number(index) + QLatin1Char(']'));
+        return false;
+    }
+    bool enter() { return ++m_depth <= kMaxDepth || error(QStringLiteral("JSON nested too deeply")); }
+    void leave() { --m_depth; }
+
+    /// The failure as reported: exact texts unchanged, others with their place.
+    Error failure() const;
+
+private:
+    ReadOptions m_options;
+    QStringList m_path;
+    QString m_message;
+    int m_depth = 0;
+    bool m_failed = false;
+    bool m_exact = false;
+};
+
+/// A whole JSON text parsed (strictly, depth-limited) by a parser of its own: readings may nest
+/// (a stored map decodes its text while its owner is being read) without sharing a buffer.
+class ParsedJson {
+public:
+    ParsedJson(ReadContext& ctx, QByteArrayView text);
+    ~ParsedJson();
+    ParsedJson(const ParsedJson&) = delete;
+    ParsedJson& operator=(const ParsedJson&) = delete;
+
+    /// The root value, or none (the context holds the failure).
+    const std::optional<JsonElement>& root() const { return m_root; }
+
+private:
+    std::unique_ptr<simdjson::dom::parser> m_parser;
+    std::optional<JsonElement> m_root;
+};
+
+namespace io {
+
+// The two forms a record has: its JSON form and the stored form of the per-space cache. They
+// differ in dates (stored as microseconds of the instant), enumerations (stored by position) and
+// the map companions.
+struct JsonMode {};
+struct StoreMode {};
+
+using Type = simdjson::dom::element_type;
+
+inline bool isNull(JsonElement e) { return e.type() == Type::NULL_VALUE; }
+
+inline bool readText(ReadContext& ctx, JsonElement e, QString& out)
+{
+    if (e.type() != Type::STRING)
+        return ctx.kindError("a text", e);
+    const std::string_view s = e.get_string().value_unsafe();
+    out = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return true;
+}
+
+bool integerOutOfRange(ReadContext& ctx, JsonElement e);
+
+// Integers are read from any JSON number, keeping the integer part (truncated toward zero).
+inline bool readInteger(ReadContext& ctx, JsonElement e, std::int64_t& out)
+{
+    switch (e.type()) {
+    case Type::INT64:
+        out = e.get_int64().value_unsafe();
+        return true;
+    case Type::UINT64:
+        return integerOutOfRange(ctx, e);
+    case Type::DOUBLE: {
+        const double d = e.get_double().value_unsafe();
+        if (!(d > -9223372036854775808.0 - 1.0 && d < 9223372036854775808.0))
+            return integerOutOfRange(ctx, e);
+        out = std::int64_t(d);
+        return true;
+    }
+    default:
+        return ctx.kindError("a number", e);
+    }
+}
+
+inline bool readBool(ReadContext& ctx, JsonElement e, bool& out)
+{
+    if (e.type() != Type::BOOL)
+        return ctx.kindError("a boolean", e);
+    out = e.get_bool().value_unsafe();
+    return true;
+}
+
+bool readDate(ReadContext& ctx, JsonElement e, DateTime& out);
+// The servers' date converter: the empty text is no date, a long fraction is cut (see
+// DateTime::parseDotNet); written back as the blank-separated text, the empty text for none.
+bool readNetDate(ReadContext& ctx, JsonElement e, std::optional<DateTime>& out);
+void writeNetDate(JsonWriter& w, const std::optional<DateTime>& v);
+bool readRaw(ReadContext& ctx, JsonElement e, JsonRaw& out);
+bool readIsarMap(ReadContext& ctx, JsonElement e, IsarMapEntity& out);
+bool readStoredIsarMap(ReadContext& ctx, JsonElement e, IsarMapEntity& out);
+void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map);
+void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras);
+void writeExtras(JsonWriter& w, const JsonExtras& extras);
+// In the stored form unknown keys travel under one reserved key, clear of the stored-only names.
+inline constexpr std::string_view kStoredExtrasKey = "@unknown";
+bool readStoredExtras(ReadContext& ctx, JsonElement e, JsonExtras& extras);
+void writeStoredExtras(JsonWriter& w, const JsonExtras& extras);
+
+/// The text of a refused enumeration value, as the enumeration rule prints it.
+QString enumValueText(JsonElement e);
+
+template <typename E>
+bool readEnumCode(ReadContext& ctx, JsonElement e, E& out)
+{
+    // Compared by numeric equality: 1 and 1.0 name the same member.
+    bool integral = false;
+    std::int64_t code = 0;
+    if (e.type() == Type::INT64) {
+        code = e.get_int64().value_unsafe();
+        integral = true;
+    } else if (e.type() == Type::DOUBLE) {
+        const double d = e.get_double().value_unsafe();
+        integral = d >= -2147483648.0 && d <= 2147483647.0 && double(std::int64_t(d)) == d;
+        code = integral ? std::int64_t(d) : 0;
+    }
+    if (integral) {
+        for (const auto& m : enumMembers<E>())
+            if (m.code == code) {
+                out = m.value;
+                return true;
+            }
+    }
+    return ctx.exactError(QLatin1Char('`') + enumValueText(e) + QLatin1String("` is not one of the supported values: ")
+                          + enumCodesText<E>());
+}
+
+// Stored enumerations: by position; a position outside the table reads as the first member.
+template <typename E>
+bool readEnumPosition(ReadContext& ctx, JsonElement e, E& out)
+{
+    std::int64_t position = 0;
+    if (!readInteger(ctx, e, position))
+        return false;
+    const auto& members = enumMembers<E>();
+    out = position >= 0 && std::size_t(position) < members.size() ? members[std::size_t(position)].value : members[0].value;
+    return true;
+}
+
+// Stored by name: a text that names no member reads as no value.
+template <typename E>
+bool readEnumName(ReadContext& ctx, JsonElement e, std::optional<E>& out)
+{
+    if (isNull(e)) {
+        out.reset();
+        return true;
+    }
+    QString name;
+    if (!readText(ctx, e, name))
+        return false;
+    out = enumFromName<E>(name);
+    return true;
+}
+
+template <typename E>
+void writeEnumName(JsonWriter& w, const std::optional<E>& v)
+{
+    if (v)
+        w.value(QStringView(enumName(*v)));
+    else
+        w.null();
+}
+
+template <typename T>
+concept ReadableRecord = requires(ReadContext& ctx, const JsonIn& in, T& r) { readRecord(ctx, in, r); };
+template <typename T>
+concept WritableRecord = requires(JsonWriter& w, const T& r) { writeRecord(w, r); };
+template <typename T>
+concept StoredReadableRecord = requires(ReadContext& ctx, const JsonIn& in, T& r) { readStoredRecord(ctx, in, r); };
+template <typename T>
+concept StoredWritableRecord = requires(JsonWriter& w, const T& r) { writeStoredRecord(w, r); };
+
+template <typename T>
+concept Enumeration = std::is_enum_v<T>;
+
+// ---- reading, by the member's type --------------------------------------------------------
+
+template <typename Mode>
+inline bool read(Mode, ReadContext& ctx, JsonElement e, QString& out) { return readText(ctx, e, out); }
+template <typename Mode>
+inline bool read(Mode, ReadContext& ctx, JsonElement e, std::int64_t& out) { return readInteger(ctx, e, out); }
+template <typename Mode>
+inline bool read(Mode, ReadContext& ctx, JsonElement e, bool& out) { return readBool(ctx, e, out); }
+template <typename Mode>
+inline bool read(Mode, ReadContext& ctx, JsonElement e, JsonRaw& out) { return readRaw(ctx, e, out); }
+
+inline bool read(JsonMode, ReadContext& ctx, JsonElement e, DateTime& out) { return readDate(ctx, e, out); }
+inline bool read(StoreMode, ReadContext& ctx, JsonElement e, DateTime& out)
+{
+    // Stored dates are the instant in microseconds; read back in UTC so the instant is kept
+    // when the record is written again.
+    std::int64_t micros = 0;
+    if (!readInteger(ctx, e, micros))
+        return false;
+    out = DateTime::fromUtcMicros(micros);
+    return true;
+}
+
+inline bool read(JsonMode, ReadContext& ctx, JsonElement e, IsarMapEntity& out) { return readIsarMap(ctx, e, out); }
+inline bool read(StoreMode, ReadContext& ctx, JsonElement e, IsarMapEntity& out) { return readStoredIsarMap(ctx, e, out); }
+
+template <Enumeration E>
+bool read(JsonMode, ReadContext& ctx, JsonElement e, E& out) { return readEnumCode(ctx, e, out); }
+template <Enumeration E>
+bool read(StoreMode, ReadContext& ctx, JsonElement e, E& out) { return readEnumPosition(ctx, e, out); }
+
+template <ReadableRecord R>
+bool read(JsonMode, ReadContext& ctx, JsonElement e, R& out) { return readRecord(ctx, JsonIn{e}, out); }
+template <StoredReadableRecord R>
+bool read(StoreMode, ReadContext& ctx, JsonElement e, R& out) { return readStoredRecord(ctx, JsonIn{e}, out); }
+
+template <typename Mode, typename T>
+bool read(Mode mode, ReadContext& ctx, JsonElement e, std::optional<T>& out)
+{
+    if (isNull(e)) {
+        out.reset();
+        return true;
+    }
+    out.emplace();
+    return read(mode, ctx, e, *out);
+}
+
+template <typename Mode, typename T>
+bool read(Mode mode, ReadContext& ctx, JsonElement e, QList<T>& out)
+{
+    simdjson::dom::array array;
+    if (e.get_array().get(array) != simdjson::SUCCESS)
+        return ctx.kindError("an array", e);
+    out.clear();
+    out.reserve(qsizetype(array.size()));
+    qsizetype index = 0;
+    for (JsonElement item : array) {
+        out.emplace_back();
+        if (!read(mode, ctx, item, out.back()))
+            return ctx.atIndex(index);
+        ++index;
+    }
+    return true;
+}
+
+template <typename Mode, typename T>
+bool read(Mode mode, ReadContext& ctx, JsonElement e, OrderedMap<T>& out)
+{
+    simdjson::dom::object object;
+    if (e.get_object().get(object) != simdjson::SUCCESS)
+        return ctx.kindError("an object", e);
+    out.clear();
+    for (auto field : object) {
+        T value{};
+        if (!read(mode, ctx, field.value, value))
+            return ctx.at(field.key);
+        out.insert(QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), std::move(value));
+    }
+    return true;
+}
+
+// ---- writing, by the member's type --------------------------------------------------------
+
+template <typename Mode>
+inline void write(Mode, JsonWriter& w, const QString& v) { w.value(QStringView(v)); }
+template <typename Mode>
+inline void write(Mode, JsonWriter& w, std::int64_t v) { w.value(v); }
+template <typename Mode>
+inline void write(Mode, JsonWriter& w, bool v) { w.value(v); }
+template <typename Mode>
+inline void write(Mode, JsonWriter& w, const JsonRaw& v)
+{
+    w.raw(std::string_view(v.json.constData(), std::size_t(v.json.size())));
+}
+inline void write(JsonMode, JsonWriter& w, const DateTime& v) { w.value(v); }
+inline void write(StoreMode, JsonWriter& w, const DateTime& v) { w.value(std::int64_t(v.toUtcMicros())); }
+inline void write(JsonMode, JsonWriter& w, const IsarMapEntity& v) { v.write(w); }
+inline void write(StoreMode, JsonWriter& w, const IsarMapEntity& v) { writeStoredIsarMap(w, v); }
+
+template <Enumeration E>
+void write(JsonMode, JsonWriter& w, E v) { w.value(std::int64_t(enumCode(v))); }
+template <Enumeration E>
+void write(StoreMode, JsonWriter& w, E v) { w.value(std::int64_t(enumIndex(v))); }
+
+template <WritableRecord R>
+void write(JsonMode, JsonWriter& w, const R& v) { writeRecord(w, v); }
+template <StoredWritableRecord R>
+void write(StoreMode, JsonWriter& w, const R& v) { writeStoredRecord(w, v); }
+
+template <typename Mode, typename T>
+void write(Mode mode, JsonWriter& w, const std::optional<T>& v)
+{
+    if (v)
+        write(mode, w, *v);
+    else
+        w.null();
+}
+
+template <typename Mode, typename T>
+void write(Mode mode, JsonWriter& w, const QList<T>& v)
+{
+    w.beginArray();
+    for (const auto& item : v)
+        write(mode, w, item);
+    w.endArray();
+}
+
+template <typename Mode, typename T>
+void write(Mode mode, JsonWriter& w, const OrderedMap<T>& v)
+{
+    w.beginObject();
+    for (const auto& [key, value] : v) {
+        w.key(QStringView(key));
+        write(mode, w, value);
+    }
+    w.endObject();
+}
+
+// ---- map companions ----------------------------------------------------------------------
+
+/// The entity that holds a map's pairs, each value in its JSON form.
+template <typename T>
+IsarMapEntity companionOf(const OrderedMap<T>& map)
+{
+    IsarMapEntity entity;
+    for (const auto& [key, value] : map) {
+        JsonWriter w;
+        write(JsonMode{}, w, value);
+        entity.insert(key, JsonRaw{w.take()});
+    }
+    return entity;
+}
+
+/// The stored companion: the map's pairs when the map holds any, else the entity as it is.
+template <typename T>
+void writeCompanion(JsonWriter& w, const std::optional<OrderedMap<T>>& map, const std::optional<IsarMapEntity>& entity)
+{
+    if (map && !map->isEmpty())
+        writeStoredIsarMap(w, companionOf(*map));
+    else if (entity)
+        writeStoredIsarMap(w, *entity);
+    else
+        w.null();
+}
+
+// ---- whole documents ---------------------------------------------------------------------
+
+template <typename R>
+Result<R> readDocument(QByteArrayView text, const ReadOptions& options)
+{
+    ReadContext ctx(options);
+    const ParsedJson parsed(ctx, text);
+    const auto& root = parsed.root();
+    if (!root)
+        return ctx.failure();
+    R record;
+    if (!read(JsonMode{}, ctx, *root, record))
+        return ctx.failure();
+    return record;
+}
+
+template <typename R>
+Result<QList<R>> readDocumentList(QByteArrayView text, const ReadOptions& options)
+{
+    ReadContext ctx(options);
+    const ParsedJson parsed(ctx, text);
+    const auto& root = parsed.root();
+    if (!root)
+        return ctx.failure();
+    QList<R> records;
+    if (!read(JsonMode{}, ctx, *root, records))
+        return ctx.failure();
+    return records;
+}
+
+template <typename R>
+Result<R> readStoredDocument(QByteArrayView text)
+{
+    ReadContext ctx(ReadOptions{});
+    const ParsedJson parsed(ctx, text);
+    const auto& root = parsed.root();
+    if (!root)
+        return ctx.failure();
+    R record;
+    if (!read(StoreMode{}, ctx, *root, record))
+        return ctx.failure();
+    return record;
+}
+
+template <typename R>
+QByteArray writeDocument(const R& record)
+{
+    JsonWriter w(256);
+    write(JsonMode{}, w, record);
+    return w.take();
+}
+
+template <typename R>
+QByteArray writeStoredDocument(const R& record)
+{
+    JsonWriter w(256);
+    write(StoreMode{}, w, record);
+    return w.take();
+}
+
+/// Iterates a record object's fields; `field(key, value)` answers false to stop with a failure.
+template <typename F>
+bool forEachField(ReadContext& ctx, const JsonIn& in, F&& field)
+{
+    simdjson::dom::object object;
+    if (in.e.get_object().get(object) != simdjson::SUCCESS)
+        return ctx.kindError("an object", in.e);
+    if (!ctx.enter())
+        return false;
+    for (auto member : object)
+        if (!field(member.key, member.value))
+            return false;
+    ctx.leave();
+    return true;
+}
+
+} // namespace io
+} // namespace korvane::records

@@ -1,0 +1,165 @@
+#pragma once
+// The value types that records are made of, besides texts, integers, booleans and dates.
+// Light on purpose: every generated record header includes it.
+#include "core/Clock.h"
+#include "core/DateTime.h"
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace korvane {
+class JsonWriter;
+}
+
+namespace korvane::records {
+
+class ReadContext;
+struct JsonIn;
+
+/// The key that asks the store to assign the next free key when a record is put.
+inline constexpr std::int64_t kAutoIncrementKey = std::numeric_limits<std::int64_t>::min();
+
+/// Any JSON value kept exactly as received (as compact JSON text), written back unchanged.
+struct JsonRaw {
+    QByteArray json;
+    bool operator==(const JsonRaw&) const = default;
+};
+
+/// A key a record does not know, with its value: kept and written back unchanged.
+struct JsonExtra {
+    QString key;
+    QByteArray json;
+    bool operator==(const JsonExtra&) const = default;
+};
+using JsonExtras = QList<JsonExtra>;
+
+/// A JSON object's pairs in their order; a key appears once (a later duplicate replaces the value).
+template <typename T>
+class OrderedMap {
+public:
+    using Item = std::pair<QString, T>;
+
+    qsizetype size() const { return m_items.size(); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    bool contains(const QString& key) const { return m_index.contains(key); }
+    const T* find(const QString& key) const
+    {
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &m_items[*it].second;
+    }
+    void insert(const QString& key, T value)
+    {
+        const auto it = m_index.constFind(key);
+        if (it != m_index.cend()) {
+            m_items[*it].second = std::move(value);
+            return;
+        }
+        m_index.insert(key, m_items.size());
+        m_items.append(Item(key, std::move(value)));
+    }
+    bool remove(const QString& key)
+    {
+        const auto it = m_index.constFind(key);
+        if (it == m_index.cend())
+            return false;
+        m_items.removeAt(*it);
+        rebuildIndex();
+        return true;
+    }
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
+    auto begin() const { return m_items.cbegin(); }
+    auto end() const { return m_items.cend(); }
+    const QList<Item>& items() const { return m_items; }
+
+    bool operator==(const OrderedMap& other) const { return m_items == other.m_items; }
+
+private:
+    void rebuildIndex()
+    {
+        m_index.clear();
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            m_index.insert(m_items[i].first, i);
+    }
+
+    QList<Item> m_items;
+    QHash<QString, qsizetype> m_index;
+};
+
+/// A text-keyed map of JSON values that the offline cache keeps as one JSON text (the
+/// companions "isarUsers" and "isarGroups" of the permission records).
+class IsarMapEntity {
+public:
+    IsarMapEntity() = default;
+
+    const JsonRaw* value(const QString& key) const { return m_map.find(key); }
+    void insert(const QString& key, JsonRaw value) { m_map.insert(key, std::move(value)); }
+    bool remove(const QString& key) { return m_map.remove(key); }
+    void clear() { m_map.clear(); }
+    void addAll(const IsarMapEntity& other)
+    {
+        for (const auto& [k, v] : other.m_map)
+            m_map.insert(k, v);
+    }
+    const OrderedMap<JsonRaw>& map() const { return m_map; }
+    bool isEmpty() const { return m_map.isEmpty(); }
+
+    /// The JSON text of the map.
+    QByteArray json() const;
+    /// Replaces the map by the decoded text; false (and the map unchanged) when the text is not a
+    /// JSON object.
+    bool setJson(const QByteArray& text);
+
+    void write(JsonWriter& out) const;
+
+    bool operator==(const IsarMapEntity&) const = default;
+
+private:
+    OrderedMap<JsonRaw> m_map;
+};
+
+/// Options of a reading: the clock gives "now" to fields that default to the current time.
+struct ReadOptions {
+    const Clock* clock = nullptr;
+};
+
+/// One indexed or queried field of a cached record, by the index's name.
+struct StoredIndex {
+    QString name;
+    std::optional<QString> value;
+    bool operator==(const StoredIndex&) const = default;
+};
+
+/// A cached record as the per-space store keeps it: the key, the stored form as JSON text and
+/// the values of the fields that are indexed or queried.
+struct StoredForm {
+    std::int64_t isarId = kAutoIncrementKey;
+    QByteArray json;
+    QList<StoredIndex> indexes;
+
+    std::optional<QString> index(const QString& name) const
+    {
+        for (const auto& i : indexes)
+            if (i.name == name)
+                return i.value;
+        return std::nullopt;
+    }
+};
+
+/// Reads one stored property by its number (the stored properties in their table order) from a
+/// stored form's JSON text: its JSON value, "null" when absent, or the store's error for a number
+/// the record kind does not have.
+Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names,
+                                      int count, int id);
+
+} // namespace korvane::records
