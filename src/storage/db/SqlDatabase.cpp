@@ -1,0 +1,268 @@
+#include "storage/db/SqlDatabase.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace korvane {
+
+QVariant SqlRow::value(const QString& column) const
+{
+    for (const auto& [name, value] : m_items)
+        if (name == column)
+            return value;
+    return {};
+}
+
+bool SqlRow::contains(const QString& column) const
+{
+    for (const auto& item : m_items)
+        if (item.first == column)
+            return true;
+    return false;
+}
+
+void SqlRow::set(const QString& column, QVariant value)
+{
+    for (auto& item : m_items) {
+        if (item.first == column) {
+            item.second = std::move(value);
+            return;
+        }
+    }
+    m_items.append(Item(column, std::move(value)));
+}
+
+void SqlRow::remove(const QString& column)
+{
+    m_items.removeIf([&](const Item& item) { return item.first == column; });
+}
+
+namespace {
+
+QAtomicInteger<quint64> g_connectionCounter;
+
+Error sqlError(const QString& what, const QSqlError& error)
+{
+    const QString detail = error.text().trimmed();
+    return Error{what + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail), 1};
+}
+
+QSqlDatabase connection(const QString& name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+// Binds the values positionally; a null QVariant binds SQL NULL.
+bool prepareAndRun(QSqlQuery& q, const QString& sql, const QVariantList& args)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (qsizetype i = 0; i < args.size(); ++i)
+        q.bindValue(int(i), args[i]);
+    return q.exec();
+}
+
+} // namespace
+
+SqlDatabase::SqlDatabase(QString path, QString connectionName)
+    : m_path(std::move(path)), m_connection(std::move(connectionName))
+{
+}
+
+SqlDatabase::~SqlDatabase()
+{
+    {
+        QSqlDatabase db = connection(m_connection);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+Result<std::shared_ptr<SqlDatabase>> SqlDatabase::open(const QString& path, Check check)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Error{QStringLiteral("Not a database file: ") + path, 2};
+    if (!QDir().mkpath(info.absolutePath()))
+        return Error{QStringLiteral("Cannot create the folder of ") + path, 2};
+
+    const QString name = QStringLiteral("korvane-sql-") + QString::number(++g_connectionCounter);
+    std::shared_ptr<SqlDatabase> db(new SqlDatabase(path, name));
+    {
+        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        handle.setDatabaseName(path);
+        // The main window and the tray window share the files: wait for the other's lock.
+        handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!handle.open())
+            return sqlError(QStringLiteral("Cannot open ") + path, handle.lastError());
+    }
+    // SQLite reads the header lazily: make it read now, so that a file of another kind or a
+    // damaged one is refused before anything is written to it.
+    auto probe = db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!probe.ok())
+        return Error{QStringLiteral("Not a readable database: ") + path + QStringLiteral(" (") +
+                         probe.error().message + QLatin1Char(')'),
+                     3};
+    if (check == Check::QuickCheck) {
+        auto verdict = db->query(QStringLiteral("PRAGMA quick_check"));
+        if (!verdict.ok())
+            return Error{QStringLiteral("Damaged database: ") + path + QStringLiteral(" (") +
+                             verdict.error().message + QLatin1Char(')'),
+                         3};
+        const QString first = verdict->isEmpty() ? QString() : verdict->first().items().value(0).second.toString();
+        if (first != QLatin1String("ok"))
+            return Error{QStringLiteral("Damaged database: ") + path + QStringLiteral(" (") + first +
+                             QLatin1Char(')'),
+                         3};
+    }
+    return db;
+}
+
+Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList& args)
+{
+    QSqlQuery q(connection(m_connection));
+    q.setForwardOnly(true);
+    if (!prepareAndRun(q, sql, args))
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    QList<SqlRow> rows;
+    if (!q.isSelect())
+        return rows;
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names.append(record.fieldName(i));
+    while (q.next()) {
+        SqlRow row;
+        for (int i = 0; i < columns; ++i)
+            row.set(names[i], q.value(i));
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        return sqlError(QStringLiteral("Reading rows failed (") + sql + QLatin1Char(')'), q.lastError());
+    return rows;
+}
+
+Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
+{
+    QSqlQuery q(connection(m_connection));
+    if (!prepareAndRun(q, sql, args))
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    return q.numRowsAffected();
+}
+
+Result<qint64> SqlDatabase::insert(const QString& table, const SqlRow& values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList args;
+    for (const auto& [column, value] : values) {
+        columns.append(QLatin1Char('"') + column + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+        args.append(value);
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + table;
+    if (columns.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+               marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QSqlQuery q(connection(m_connection));
+    if (!prepareAndRun(q, sql, args))
+        return sqlError(QStringLiteral("Insert into ") + table + QStringLiteral(" failed"), q.lastError());
+    return q.lastInsertId().toLongLong();
+}
+
+Result<int> SqlDatabase::update(const QString& table, const SqlRow& values, const QString& where,
+                                const QVariantList& whereArgs)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList args;
+    for (const auto& [column, value] : values) {
+        sets.append(QLatin1Char('"') + column + QStringLiteral("\" = ?"));
+        args.append(value);
+    }
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    args.append(whereArgs);
+    return execute(sql, args);
+}
+
+Result<int> SqlDatabase::userVersion()
+{
+    auto rows = query(QStringLiteral("PRAGMA user_version"));
+    if (!rows.ok())
+        return rows.error();
+    return rows->isEmpty() ? 0 : rows->first().items().value(0).second.toInt();
+}
+
+Result<void> SqlDatabase::setUserVersion(int version)
+{
+    // PRAGMA takes no bound values; the version is an integer of ours.
+    auto done = execute(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
+    if (!done.ok())
+        return done.error();
+    return {};
+}
+
+Result<QStringList> SqlDatabase::tableNames()
+{
+    auto rows = query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    if (!rows.ok())
+        return rows.error();
+    QStringList names;
+    for (const auto& row : *rows)
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+Result<QStringList> SqlDatabase::columnNames(const QString& table)
+{
+    auto rows = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    if (!rows.ok())
+        return rows.error();
+    QStringList names;
+    for (const auto& row : *rows)
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+Result<void> SqlDatabase::transaction(const std::function<Result<void>()>& work)
+{
+    // Nested calls join the outer transaction.
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        Result<void> result = work();
+        --m_transactionDepth;
+        return result;
+    }
+    QSqlDatabase db = connection(m_connection);
+    if (!db.transaction())
+        return sqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
+    ++m_transactionDepth;
+    Result<void> result = work();
+    --m_transactionDepth;
+    if (!result.ok()) {
+        db.rollback();
+        return result;
+    }
+    if (!db.commit()) {
+        const Error error = sqlError(QStringLiteral("Cannot commit"), db.lastError());
+        db.rollback();
+        return error;
+    }
+    return {};
+}
+
+} // namespace korvane
