@@ -11,7 +11,7 @@ PACKAGES=(
   libcpp-httplib-dev libsimdjson-dev nlohmann-json3-dev
   libbenchmark-dev
   libgl-dev libx11-dev libxkbcommon-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
 )
 
 missing=()
