@@ -5,7 +5,10 @@
 #include <argon2.h>
 #include <sodium.h>
 
+#include <atomic>
 #include <cstring>
+
+#include <pthread.h>
 
 namespace {
 
@@ -26,11 +29,39 @@ static_assert(KC_ASYMMETRIC_OVERHEAD == 1 + crypto_box_SEALBYTES);
 static_assert(KC_KEY_PAIR_SIZE == crypto_box_PUBLICKEYBYTES && KC_KEY_PAIR_SIZE == crypto_box_SECRETKEYBYTES);
 static_assert(KC_SCRYPT_RESULT_SIZE == 4 * ((kScryptKeyBytes + 2) / 3));
 
+// Bumped in every child process, so a forked child never reuses its parent's buffered nonces.
+std::atomic<unsigned> g_forkGeneration{0};
+
 bool ready()
 {
     // sodium_init is idempotent and thread-safe; a static keeps later calls free of its lock.
-    static const bool ok = sodium_init() >= 0;
+    static const bool ok = [] {
+        pthread_atfork(nullptr, nullptr, [] { g_forkGeneration.fetch_add(1, std::memory_order_relaxed); });
+        return sodium_init() >= 0;
+    }();
     return ok;
+}
+
+// Random nonces come from a per-thread buffer of system randomness: one system call serves
+// many encryptions instead of one each (the call costs as much as encrypting an entry). Bytes
+// handed out are wiped from the buffer, so none is used twice.
+void randomNonce(unsigned char* nonce)
+{
+    struct Pool {
+        unsigned char bytes[kNonceBytes * 170];
+        size_t next = sizeof bytes;
+        unsigned generation = 0;
+    };
+    thread_local Pool pool;
+    const unsigned generation = g_forkGeneration.load(std::memory_order_relaxed);
+    if (pool.next + kNonceBytes > sizeof pool.bytes || pool.generation != generation) {
+        randombytes_buf(pool.bytes, sizeof pool.bytes);
+        pool.next = 0;
+        pool.generation = generation;
+    }
+    std::memcpy(nonce, pool.bytes + pool.next, kNonceBytes);
+    sodium_memzero(pool.bytes + pool.next, kNonceBytes);
+    pool.next += kNonceBytes;
 }
 
 // Wipes the derived key however the function is left.
@@ -110,7 +141,7 @@ int64_t Encrypt(const uint8_t* data, int64_t dataLen, const uint8_t* key, int64_
 
     out[0] = kFormatVersion;
     uint8_t* nonce = out + 1;
-    randombytes_buf(nonce, kNonceBytes);
+    randomNonce(nonce);
     unsigned long long written = 0;
     if (crypto_aead_xchacha20poly1305_ietf_encrypt(out + 1 + kNonceBytes, &written, data, uint64_t(dataLen), out, 1,
                                                    nullptr, nonce, k.bytes) != 0)

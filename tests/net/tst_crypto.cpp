@@ -387,6 +387,27 @@ private Q_SLOTS:
         QCOMPARE(*CryptoUtils::decodeBase64(u"+/8="_qs), QByteArray("\xfb\xff"));
     }
 
+    void base64RoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (int size = 0; size <= 7; ++size)
+            QTest::addRow("%d bytes", size) << newKey(size);
+        QTest::newRow("every byte value") << [] {
+            QByteArray all;
+            for (int i = 0; i < 256; ++i)
+                all += char(i);
+            return all;
+        }();
+    }
+    void base64RoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString url = CryptoUtils::base64UrlSafeEncode(bytes);
+        QCOMPARE(url, QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)));
+        QCOMPARE(*CryptoUtils::decodeBase64(url), bytes);
+        QCOMPARE(*CryptoUtils::decodeBase64(QString::fromLatin1(bytes.toBase64())), bytes);
+    }
+
     void offlineSensitive_data()
     {
         QTest::addColumn<QString>("value");

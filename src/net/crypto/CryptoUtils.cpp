@@ -12,8 +12,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <type_traits>
@@ -53,6 +55,50 @@ static_assert(std::is_same_v<GetDefaultArgon2ParametersFn, decltype(&::GetDefaul
 static_assert(std::is_same_v<DeriveKeyArgon2Fn, decltype(&::DeriveKeyArgon2)>);
 static_assert(std::is_same_v<SizeFn, decltype(&::ScryptSimpleSize)>);
 static_assert(std::is_same_v<ScryptSimpleFn, decltype(&::ScryptSimple)>);
+
+// Base64 digit values of both alphabets ("+/" and "-_"); -1 for anything else, "=" included.
+constexpr std::array<int8_t, 256> kBase64Values = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 26; ++i) {
+        values['A' + i] = int8_t(i);
+        values['a' + i] = int8_t(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = int8_t(52 + i);
+    values['+'] = values['-'] = 62;
+    values['/'] = values['_'] = 63;
+    return values;
+}();
+
+// Base64 text straight into a QString: one pass, no intermediate byte array.
+QString base64Text(const QByteArray& bytes, bool urlSafe)
+{
+    static constexpr char standard[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const char* digits = urlSafe ? url : standard;
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QString text((size + 2) / 3 * 4, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype i = 0;
+    for (; i + 3 <= size; i += 3, out += 4) {
+        const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
+        out[0] = char16_t(digits[v >> 18]);
+        out[1] = char16_t(digits[(v >> 12) & 63]);
+        out[2] = char16_t(digits[(v >> 6) & 63]);
+        out[3] = char16_t(digits[v & 63]);
+    }
+    if (i < size) {
+        const bool two = i + 1 < size;
+        const uint32_t v = uint32_t(in[i]) << 16 | (two ? uint32_t(in[i + 1]) << 8 : 0);
+        out[0] = char16_t(digits[v >> 18]);
+        out[1] = char16_t(digits[(v >> 12) & 63]);
+        out[2] = two ? char16_t(digits[(v >> 6) & 63]) : u'=';
+        out[3] = u'=';
+    }
+    return text;
+}
 
 constexpr uint8_t kScryptLogN = 10;
 constexpr uint32_t kScryptR = 8;
@@ -139,11 +185,8 @@ uint8_t* out(QByteArray& bytes)
 // Wipes a buffer that held key material or plaintext before it is freed.
 void wipe(QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    volatile char* p = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        p[i] = 0;
+    if (!bytes.isEmpty())
+        explicit_bzero(bytes.data(), size_t(bytes.size())); // a plain memset could be optimised away
 }
 
 QByteArray textToBytes(const QString& text)
@@ -257,7 +300,7 @@ CryptoResult<QString> CryptoUtils::encryptData(const QString& text, const QByteA
         return cipher.error();
     if (!cipher->has_value())
         return refused<QString>();
-    return accepted(QString::fromLatin1((*cipher)->toBase64()));
+    return accepted(base64Text(**cipher, false));
 }
 
 CryptoResult<QString> CryptoUtils::decryptData(const QString& base64, const QByteArray& key)
@@ -331,7 +374,7 @@ CryptoResult<QString> CryptoUtils::decryptAssymetric(const QString& ciphertext, 
     wipe(key.value());
     if (!plain->has_value())
         return refused<QString>();
-    QString text = QString::fromLatin1((*plain)->toBase64());
+    QString text = base64Text(**plain, false);
     wipe(*plain.value());
     return accepted(std::move(text));
 }
@@ -453,7 +496,7 @@ std::optional<QString> CryptoUtils::decryptOfflineSensitive(const QString& secur
 
 QString CryptoUtils::base64UrlSafeEncode(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+    return base64Text(bytes, true);
 }
 
 CryptoResult<QByteArray> CryptoUtils::decodeBase64Url(const QString& text)
@@ -487,35 +530,35 @@ Result<QByteArray> CryptoUtils::decodeBase64(const QString& text)
     const qsizetype size = text.size();
     if (size % 4 != 0)
         return invalid;
-    qsizetype padding = 0;
-    QByteArray normalized(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        char n;
-        if (c == u'=') {
-            ++padding;
-            n = '=';
-        } else if (padding > 0) {
-            return invalid; // data after padding
-        } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+'
-                   || c == u'/') {
-            n = char(c);
-        } else if (c == u'-') {
-            n = '+';
-        } else if (c == u'_') {
-            n = '/';
-        } else {
+    if (size == 0)
+        return QByteArray("");
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype padding = in[size - 1] == u'=' ? (in[size - 2] == u'=' ? 2 : 1) : 0;
+    QByteArray bytes(size / 4 * 3 - padding, Qt::Uninitialized);
+    char* out = bytes.data();
+    // Whole groups first; the last group may carry padding. '=' maps to -1 like any foreign
+    // character, so padding anywhere else fails.
+    const auto value = [](char16_t c) -> int { return c < 256 ? kBase64Values[c] : -1; };
+    const qsizetype fullGroups = size / 4 - (padding ? 1 : 0);
+    for (qsizetype g = 0; g < fullGroups; ++g, in += 4, out += 3) {
+        const int a = value(in[0]), b = value(in[1]), c = value(in[2]), d = value(in[3]);
+        if ((a | b | c | d) < 0)
             return invalid;
-        }
-        normalized[i] = n;
+        const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | uint32_t(d);
+        out[0] = char(v >> 16);
+        out[1] = char(v >> 8);
+        out[2] = char(v);
     }
-    if (padding > 2)
-        return invalid;
-    auto decoded = QByteArray::fromBase64Encoding(normalized, QByteArray::Base64Encoding
-                                                                  | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return invalid;
-    return std::move(decoded.decoded);
+    if (padding) {
+        const int a = value(in[0]), b = value(in[1]), c = padding == 1 ? value(in[2]) : 0;
+        if ((a | b | c) < 0)
+            return invalid;
+        const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6;
+        out[0] = char(v >> 16);
+        if (padding == 1)
+            out[1] = char(v >> 8);
+    }
+    return bytes;
 }
 
 } // namespace korvane
