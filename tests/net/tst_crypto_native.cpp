@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace korvane;
 
 class TestCryptoNative : public QObject {
@@ -161,6 +164,34 @@ private Q_SLOTS:
         QCOMPARE(m_decrypt(in(cipher), cipher.size(), in(longer), longer.size(), out(back), 1), 1);
         QVERIFY(m_decrypt(in(cipher), cipher.size(), in(k), k.size(), out(back), 1) < 0);
         QVERIFY(m_encrypt(in(back), 1, in(k), 0, out(back), 1, 0) < 0);
+    }
+
+    // Nonces come from a per-process buffer of randomness; a forked child must not hand out the
+    // nonce its parent hands out next (the same key and nonce twice would break the encryption).
+    void forkedChildUsesFreshNonces()
+    {
+        const QByteArray k = key();
+        QVERIFY(!encrypt("warm the buffer", k).isEmpty());
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            uint8_t cipher[1 + KC_SYMMETRIC_OVERHEAD];
+            const uint8_t plain = 'x';
+            const bool ok = m_encrypt(&plain, 1, in(k), k.size(), cipher, sizeof cipher, 0) == sizeof cipher;
+            _exit(ok && write(fds[1], cipher + 1, 24) == 24 ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        close(fds[1]);
+        const QByteArray parentNonce = encrypt("x", k).mid(1, 24);
+        char childNonce[24] = {};
+        const ssize_t got = read(fds[0], childNonce, sizeof childNonce);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QCOMPARE(got, ssize_t(24));
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(parentNonce != QByteArray(childNonce, 24));
     }
 
     void asymmetricCountsAndShortBuffers()
