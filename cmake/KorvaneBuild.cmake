@@ -11,6 +11,19 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Precompiled Qt headers speed up builds in place. GCC's precompiled headers are not
+# byte-reproducible, though, and ccache hashes them: with them, every file of a fresh clone misses
+# the cache. scripts/build.sh therefore turns them off where ccache is installed (CI builds fresh
+# clones); a plain `cmake` configure keeps them on.
+option(KORVANE_PCH "Use precompiled Qt headers" ON)
+
+# korvane_use_pch(<target>): share the one precompiled header of korvane_pch.
+function(korvane_use_pch target)
+  if(KORVANE_PCH AND TARGET korvane_pch)
+    target_precompile_headers(${target} REUSE_FROM korvane_pch)
+  endif()
+endfunction()
+
 # korvane_add_layer(<name> DEPS <targets...>)
 # One static library per folder of src/: every .cpp/.h under the folder belongs to it,
 # so adding a file is all it takes to add a class. Dependencies point downward only.
@@ -32,7 +45,5 @@ function(korvane_add_layer name)
   add_library(${name} STATIC ${_srcs} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(TARGET korvane_pch)
-    target_precompile_headers(${name} REUSE_FROM korvane_pch)
-  endif()
+  korvane_use_pch(${name})
 endfunction()
