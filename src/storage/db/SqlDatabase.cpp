@@ -58,13 +58,18 @@ QSqlDatabase connection(const QString& name)
 }
 
 // Binds the values positionally; a null QVariant binds SQL NULL.
+bool bindAndRun(QSqlQuery& q, const QVariantList& args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i)
+        q.bindValue(int(i), args[i]);
+    return q.exec();
+}
+
 bool prepareAndRun(QSqlQuery& q, const QString& sql, const QVariantList& args)
 {
     if (!q.prepare(sql))
         return false;
-    for (qsizetype i = 0; i < args.size(); ++i)
-        q.bindValue(int(i), args[i]);
-    return q.exec();
+    return bindAndRun(q, args);
 }
 
 } // namespace
@@ -76,6 +81,8 @@ SqlDatabase::SqlDatabase(QString path, QString connectionName)
 
 SqlDatabase::~SqlDatabase()
 {
+    qDeleteAll(m_statements);
+    m_statements.clear();
     {
         QSqlDatabase db = connection(m_connection);
         if (db.isValid())
@@ -124,15 +131,40 @@ Result<std::shared_ptr<SqlDatabase>> SqlDatabase::open(const QString& path, Chec
     return db;
 }
 
+QSqlQuery* SqlDatabase::statement(const QString& sql, QSqlQuery& local)
+{
+    if (!m_caching) {
+        local.setForwardOnly(true);
+        return local.prepare(sql) ? &local : nullptr;
+    }
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.cend())
+        return *it;
+    auto* q = new QSqlQuery(connection(m_connection));
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        local = *q;
+        delete q;
+        return nullptr;
+    }
+    m_statements.insert(sql, q);
+    return q;
+}
+
 Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList& args)
 {
-    QSqlQuery q(connection(m_connection));
-    q.setForwardOnly(true);
-    if (!prepareAndRun(q, sql, args))
+    QSqlQuery local(connection(m_connection));
+    QSqlQuery* prepared = statement(sql, local);
+    if (!prepared)
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
+    QSqlQuery& q = *prepared;
+    if (!bindAndRun(q, args))
         return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
     QList<SqlRow> rows;
-    if (!q.isSelect())
+    if (!q.isSelect()) {
+        q.finish();
         return rows;
+    }
     const QSqlRecord record = q.record();
     const int columns = record.count();
     QStringList names;
@@ -145,17 +177,40 @@ Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList&
             row.set(names[i], q.value(i));
         rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        return sqlError(QStringLiteral("Reading rows failed (") + sql + QLatin1Char(')'), q.lastError());
+    const QSqlError error = q.lastError();
+    // A finished statement releases its read lock at once.
+    q.finish();
+    if (error.isValid())
+        return sqlError(QStringLiteral("Reading rows failed (") + sql + QLatin1Char(')'), error);
     return rows;
 }
 
 Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
 {
-    QSqlQuery q(connection(m_connection));
-    if (!prepareAndRun(q, sql, args))
+    QSqlQuery local(connection(m_connection));
+    QSqlQuery* prepared = statement(sql, local);
+    if (!prepared)
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
+    QSqlQuery& q = *prepared;
+    if (!bindAndRun(q, args))
         return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
-    return q.numRowsAffected();
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
+Result<qint64> SqlDatabase::executeInsert(const QString& sql, const QVariantList& args)
+{
+    QSqlQuery local(connection(m_connection));
+    QSqlQuery* prepared = statement(sql, local);
+    if (!prepared)
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
+    QSqlQuery& q = *prepared;
+    if (!bindAndRun(q, args))
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
 }
 
 Result<qint64> SqlDatabase::insert(const QString& table, const SqlRow& values)

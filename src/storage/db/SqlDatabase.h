@@ -4,12 +4,15 @@
 // column names come from our own schema tables, never from data.
 #include "core/Result.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 #include <utility>
+
+class QSqlQuery;
 
 namespace korvane {
 
@@ -63,6 +66,8 @@ public:
     Result<QList<SqlRow>> query(const QString& sql, const QVariantList& args = {});
     /// Runs one statement; the number of rows it changed.
     Result<int> execute(const QString& sql, const QVariantList& args = {});
+    /// Runs an insert statement; the row id it gave.
+    Result<qint64> executeInsert(const QString& sql, const QVariantList& args);
     /// Inserts a column map; the new row id.
     Result<qint64> insert(const QString& table, const SqlRow& values);
     /// Updates the rows matching `where` (an SQL condition with "?" placeholders) with the column
@@ -80,12 +85,19 @@ public:
     Result<void> transaction(const std::function<Result<void>()>& work);
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    /// Statements run through query() and execute() stay prepared for the life of the
+    /// connection (bulk writes run the same statement many times).
+    void setStatementCaching(bool on) { m_caching = on; }
+
 private:
     SqlDatabase(QString path, QString connectionName);
+    QSqlQuery* statement(const QString& sql, QSqlQuery& local);
 
     QString m_path;
     QString m_connection;
     int m_transactionDepth = 0;
+    bool m_caching = false;
+    QHash<QString, QSqlQuery*> m_statements;
 };
 
 } // namespace korvane
