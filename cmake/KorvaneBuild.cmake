@@ -1,10 +1,12 @@
 # Build speed: ccache when present (PCH-friendly settings), warnings, one helper per layer.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
+  # Fresh clones in other folders must hit the cache: paths relative to the source folder, and
+  # the working folder kept out of the hash (it only lands in debug info).
   # Precompiled headers defeat ccache unless it is told which differences to ignore.
   set(_korvane_launcher ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${CCACHE_PROGRAM})
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_korvane_launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${_korvane_launcher})
 endif()
