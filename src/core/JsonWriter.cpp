@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace korvane {
 
 namespace {
@@ -40,17 +44,37 @@ inline char* escapeAscii(char* p, unsigned char c)
 
 } // namespace
 
+void JsonWriter::grow(qsizetype bytes)
+{
+    qsizetype capacity = std::max<qsizetype>(m_capacity * 2, 256);
+    while (capacity - m_length < bytes)
+        capacity *= 2;
+    m_out.resize(capacity);
+    m_buffer = m_out.data();
+    m_capacity = capacity;
+#ifdef __linux__
+    // A large text (a list of many records) is written in huge pages where the system offers
+    // them: one page fault per 2 MB instead of one per 4 KB.
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    if (capacity >= qsizetype(4 * kHugePage)) {
+        const auto begin = (reinterpret_cast<std::uintptr_t>(m_buffer) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(m_buffer) + std::uintptr_t(capacity)) & ~(kHugePage - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 void JsonWriter::plainKey(std::string_view key)
 {
     separate();
-    const qsizetype at = m_out.size();
-    m_out.resize(at + qsizetype(key.size()) + 3);
-    char* p = m_out.data() + at;
+    char* p = reserve(qsizetype(key.size()) + 3);
     *p++ = '"';
     std::memcpy(p, key.data(), key.size());
     p += key.size();
     *p++ = '"';
     *p = ':';
+    m_length += qsizetype(key.size()) + 3;
     m_needComma = false;
 }
 
@@ -58,14 +82,14 @@ void JsonWriter::key(QStringView key)
 {
     separate();
     appendEscaped(key);
-    m_out.append(':');
+    put(':');
     m_needComma = false;
 }
 
 void JsonWriter::null()
 {
     separate();
-    m_out.append("null", 4);
+    put("null", 4);
     m_needComma = true;
 }
 
@@ -73,9 +97,9 @@ void JsonWriter::value(bool v)
 {
     separate();
     if (v)
-        m_out.append("true", 4);
+        put("true", 4);
     else
-        m_out.append("false", 5);
+        put("false", 5);
     m_needComma = true;
 }
 
@@ -84,7 +108,7 @@ void JsonWriter::value(std::int64_t v)
     separate();
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    m_out.append(buffer, end - buffer);
+    put(buffer, end - buffer);
     m_needComma = true;
 }
 
@@ -105,28 +129,26 @@ void JsonWriter::value(std::string_view utf8)
 void JsonWriter::value(const DateTime& v)
 {
     separate();
-    char buffer[48];
-    buffer[0] = '"';
-    int n = 1 + v.format(buffer + 1, 'T');
-    buffer[n++] = '"';
-    m_out.append(buffer, n);
+    char* p = reserve(48);
+    p[0] = '"';
+    int n = 1 + v.format(p + 1, 'T');
+    p[n++] = '"';
+    m_length += n;
     m_needComma = true;
 }
 
 void JsonWriter::raw(std::string_view json)
 {
     separate();
-    m_out.append(json.data(), qsizetype(json.size()));
+    put(json.data(), qsizetype(json.size()));
     m_needComma = true;
 }
 
 void JsonWriter::appendEscaped(QStringView v)
 {
     // Worst case: every UTF-16 unit becomes a six-byte escape.
-    const qsizetype at = m_out.size();
-    m_out.resize(at + 2 + v.size() * 6);
-    char* const begin = m_out.data();
-    char* p = begin + at;
+    char* const begin = reserve(2 + v.size() * 6);
+    char* p = begin;
     *p++ = '"';
     const char16_t* s = v.utf16();
     const char16_t* const end = s + v.size();
@@ -156,15 +178,13 @@ void JsonWriter::appendEscaped(QStringView v)
         }
     }
     *p++ = '"';
-    m_out.resize(p - begin);
+    m_length += p - begin;
 }
 
 void JsonWriter::appendEscapedUtf8(std::string_view v)
 {
-    const qsizetype at = m_out.size();
-    m_out.resize(at + 2 + qsizetype(v.size()) * 6);
-    char* const begin = m_out.data();
-    char* p = begin + at;
+    char* const begin = reserve(2 + qsizetype(v.size()) * 6);
+    char* p = begin;
     *p++ = '"';
     for (const char ch : v) {
         const auto c = (unsigned char)ch;
@@ -174,7 +194,7 @@ void JsonWriter::appendEscapedUtf8(std::string_view v)
             p = escapeAscii(p, c);
     }
     *p++ = '"';
-    m_out.resize(p - begin);
+    m_length += p - begin;
 }
 
 } // namespace korvane

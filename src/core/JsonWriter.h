@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace korvane {
@@ -14,7 +15,7 @@ namespace korvane {
 class JsonWriter {
 public:
     JsonWriter() = default;
-    explicit JsonWriter(qsizetype reserve) { m_out.reserve(reserve); }
+    explicit JsonWriter(qsizetype reserve) { grow(reserve); }
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -36,30 +37,53 @@ public:
     /// A JSON text that is already valid (a kept value), written unchanged.
     void raw(std::string_view json);
 
-    const QByteArray& text() const { return m_out; }
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take()
+    {
+        m_out.truncate(m_length);
+        m_buffer = nullptr;
+        m_capacity = m_length = 0;
+        return std::move(m_out);
+    }
 
 private:
+    // The buffer is kept at its full capacity and filled through a pointer; its size is set once,
+    // when the text is taken.
+    char* reserve(qsizetype bytes)
+    {
+        if (m_capacity - m_length < bytes)
+            grow(bytes);
+        return m_buffer + m_length;
+    }
+    void grow(qsizetype bytes);
+    void put(char c) { *reserve(1) = c, ++m_length; }
+    void put(const char* text, qsizetype n)
+    {
+        std::memcpy(reserve(n), text, std::size_t(n));
+        m_length += n;
+    }
     void separate()
     {
         if (m_needComma)
-            m_out.append(',');
+            put(',');
     }
     void open(char c)
     {
         separate();
-        m_out.append(c);
+        put(c);
         m_needComma = false;
     }
     void close(char c)
     {
-        m_out.append(c);
+        put(c);
         m_needComma = true;
     }
     void appendEscaped(QStringView v);
     void appendEscapedUtf8(std::string_view v);
 
     QByteArray m_out;
+    char* m_buffer = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_length = 0;
     bool m_needComma = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace korvane::records {
 
@@ -10,19 +11,34 @@ namespace {
 // JSON nested deeper than this is refused by the parser itself (it never recurses).
 constexpr std::size_t kMaxJsonDepth = 256;
 
-// Parsers keep their buffers between readings; each thread has its own pool.
-thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> t_parsers;
+// Parsers hold on to their buffers up to this many bytes of JSON; a bigger text's memory is given
+// back after its reading.
+constexpr std::size_t kKeptCapacity = std::size_t(64) << 20;
 
-std::unique_ptr<simdjson::dom::parser> acquireParser()
+} // namespace
+
+// A parser and the padded copy of the text it reads (the parser reads past the end of its input).
+struct ParsedJson::Parser {
+    simdjson::dom::parser parser;
+    std::unique_ptr<char[]> text;
+    std::size_t textCapacity = 0;
+};
+
+namespace {
+
+// Each thread keeps a few parsers; readings may nest, so each takes its own.
+thread_local std::vector<std::unique_ptr<ParsedJson::Parser>> t_parsers;
+
+std::unique_ptr<ParsedJson::Parser> acquireParser()
 {
     if (!t_parsers.empty()) {
         auto parser = std::move(t_parsers.back());
         t_parsers.pop_back();
         return parser;
     }
-    auto parser = std::make_unique<simdjson::dom::parser>();
+    auto parser = std::make_unique<ParsedJson::Parser>();
     // Failing to reserve is not fatal: parse() allocates what it needs.
-    [[maybe_unused]] const auto reserved = parser->allocate(1 << 16, kMaxJsonDepth);
+    [[maybe_unused]] const auto reserved = parser->parser.allocate(1 << 16, kMaxJsonDepth);
     return parser;
 }
 
@@ -70,8 +86,16 @@ Error ReadContext::failure() const
 
 ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquireParser())
 {
+    const std::size_t size = std::size_t(text.size());
+    if (m_parser->textCapacity < size + simdjson::SIMDJSON_PADDING) {
+        m_parser->textCapacity = size + simdjson::SIMDJSON_PADDING;
+        m_parser->text = std::make_unique_for_overwrite<char[]>(m_parser->textCapacity);
+    }
+    if (size > 0)
+        std::memcpy(m_parser->text.get(), text.data(), size);
+    std::memset(m_parser->text.get() + size, 0, simdjson::SIMDJSON_PADDING);
     JsonElement root;
-    const auto error = m_parser->parse(text.data(), std::size_t(text.size()), true).get(root);
+    const auto error = m_parser->parser.parse(m_parser->text.get(), size, false).get(root);
     if (error != simdjson::SUCCESS)
         ctx.error(QStringLiteral("malformed JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
     else
@@ -81,7 +105,8 @@ ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquire
 ParsedJson::~ParsedJson()
 {
     // A parser that grew for one huge text gives its memory back instead of keeping it.
-    if (m_parser->capacity() <= (std::size_t(1) << 24) && t_parsers.size() < 4)
+    if (m_parser->parser.capacity() <= kKeptCapacity && m_parser->textCapacity <= kKeptCapacity + simdjson::SIMDJSON_PADDING
+        && t_parsers.size() < 4)
         t_parsers.push_back(std::move(m_parser));
 }
 

@@ -91,8 +91,10 @@ public:
     /// The root value, or none (the context holds the failure).
     const std::optional<JsonElement>& root() const { return m_root; }
 
+    struct Parser;
+
 private:
-    std::unique_ptr<simdjson::dom::parser> m_parser;
+    std::unique_ptr<Parser> m_parser;
     std::optional<JsonElement> m_root;
 };
 
@@ -288,6 +290,16 @@ bool read(Mode mode, ReadContext& ctx, JsonElement e, std::optional<T>& out)
 }
 
 template <typename Mode, typename T>
+bool read(Mode mode, ReadContext& ctx, JsonElement e, Nested<T>& out)
+{
+    if (isNull(e)) {
+        out.reset();
+        return true;
+    }
+    return read(mode, ctx, e, out.emplace());
+}
+
+template <typename Mode, typename T>
 bool read(Mode mode, ReadContext& ctx, JsonElement e, QList<T>& out)
 {
     simdjson::dom::array array;
@@ -351,6 +363,15 @@ void write(StoreMode, JsonWriter& w, const R& v) { writeStoredRecord(w, v); }
 
 template <typename Mode, typename T>
 void write(Mode mode, JsonWriter& w, const std::optional<T>& v)
+{
+    if (v)
+        write(mode, w, *v);
+    else
+        w.null();
+}
+
+template <typename Mode, typename T>
+void write(Mode mode, JsonWriter& w, const Nested<T>& v)
 {
     if (v)
         write(mode, w, *v);

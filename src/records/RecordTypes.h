@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,71 @@ struct JsonIn;
 
 /// The key that asks the store to assign the next free key when a record is put.
 inline constexpr std::int64_t kAutoIncrementKey = std::numeric_limits<std::int64_t>::min();
+
+/// A nested record that may be absent, kept behind a pointer: records stay small whatever they
+/// nest (most nested parts are absent in most records), and a record may nest itself. Copies are
+/// deep; otherwise it behaves like std::optional.
+template <typename T>
+class Nested {
+public:
+    Nested() = default;
+    Nested(std::nullopt_t) {}
+    Nested(const T& value) : m_value(std::make_unique<T>(value)) {}
+    Nested(T&& value) : m_value(std::make_unique<T>(std::move(value))) {}
+    Nested(const Nested& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    Nested(Nested&&) noexcept = default;
+    Nested& operator=(const Nested& other)
+    {
+        if (this != &other)
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        return *this;
+    }
+    Nested& operator=(Nested&&) noexcept = default;
+    Nested& operator=(std::nullopt_t)
+    {
+        m_value.reset();
+        return *this;
+    }
+    Nested& operator=(const T& value)
+    {
+        m_value = std::make_unique<T>(value);
+        return *this;
+    }
+    Nested& operator=(T&& value)
+    {
+        m_value = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+
+    template <typename... Args>
+    T& emplace(Args&&... args)
+    {
+        m_value = std::make_unique<T>(std::forward<Args>(args)...);
+        return *m_value;
+    }
+    void reset() { m_value.reset(); }
+
+    bool has_value() const { return bool(m_value); }
+    explicit operator bool() const { return bool(m_value); }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    T* operator->() { return m_value.get(); }
+    const T* operator->() const { return m_value.get(); }
+    T& value() { return *m_value; }
+    const T& value() const { return *m_value; }
+    T value_or(T fallback) const { return m_value ? *m_value : std::move(fallback); }
+    std::optional<T> toOptional() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
+
+    friend bool operator==(const Nested& a, const Nested& b)
+    {
+        if (!a.m_value || !b.m_value)
+            return !a.m_value && !b.m_value;
+        return *a.m_value == *b.m_value;
+    }
+
+private:
+    std::unique_ptr<T> m_value;
+};
 
 /// Any JSON value kept exactly as received (as compact JSON text), written back unchanged.
 struct JsonRaw {

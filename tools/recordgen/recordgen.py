@@ -298,11 +298,15 @@ class Model:
     def elem_cpp(self, name):
         return SCALARS.get(name, name)
 
+    def optional_cpp(self, name, cpp):
+        # Records that may be absent live behind a pointer (Nested): small, and may nest themselves.
+        return f"Nested<{cpp}>" if name in self.records else f"std::optional<{cpp}>"
+
     def value_cpp(self, f):
         t = f.type
         elem = self.elem_cpp(t.elem)
         if t.elem_nullable:
-            elem = f"std::optional<{elem}>"
+            elem = self.optional_cpp(t.elem, elem)
         if t.container == "list":
             return f"QList<{elem}>"
         if t.container == "map":
@@ -311,7 +315,9 @@ class Model:
 
     def member_cpp(self, f):
         v = self.value_cpp(f)
-        return v if f.set else f"std::optional<{v}>"
+        if f.set:
+            return v
+        return self.optional_cpp(f.type.elem if not f.type.container else "", v)
 
     def literal(self, f, value, where):
         t = f.type
@@ -569,7 +575,7 @@ def record_source(model, r):
         out.append("")
         out.append(f"QByteArray {n}::toJson() const\n{{\n    return writeDocument(*this);\n}}\n")
         out.append(f"QByteArray {n}::listToJson(const QList<{n}>& records)")
-        out.append("{\n    JsonWriter w(records.size() * 256);\n    write(JsonMode{}, w, records);\n    return w.take();\n}\n")
+        out.append("{\n    JsonWriter w(records.size() * 1024);\n    write(JsonMode{}, w, records);\n    return w.take();\n}\n")
     if r.stored:
         sf = r.stored_fields()
         out.append(f"bool readStoredRecord(ReadContext& ctx, const JsonIn& in, {n}& r)")

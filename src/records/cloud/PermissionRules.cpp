@@ -22,7 +22,7 @@ constexpr Flag EntryPermission::*kEntryFlags[] = {
     &EntryPermission::approveCheckout,     &EntryPermission::temporaryAccessApprover,
 };
 
-constexpr std::optional<ExpireBool> EntryTemporaryPermission::*kTemporaryGrants[] = {
+constexpr Nested<ExpireBool> EntryTemporaryPermission::*kTemporaryGrants[] = {
     &EntryTemporaryPermission::addEntries,          &EntryTemporaryPermission::deleteEntries,
     &EntryTemporaryPermission::editEntries,         &EntryTemporaryPermission::executeEntries,
     &EntryTemporaryPermission::manageAttachments,   &EntryTemporaryPermission::manageDocumentation,
@@ -96,14 +96,14 @@ Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity, std::optiona
 
 // Vault maps may hold null under a user or group id: kept as no role.
 Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity,
-                        std::optional<OrderedMap<std::optional<VaultPermissionRole>>>& map)
+                        std::optional<OrderedMap<Nested<VaultPermissionRole>>>& map)
 {
     if (!entity)
         return {};
-    auto rebuilt = map.value_or(OrderedMap<std::optional<VaultPermissionRole>>());
+    auto rebuilt = map.value_or(OrderedMap<Nested<VaultPermissionRole>>());
     for (const auto& [key, raw] : entity->map()) {
         if (raw.json == "null") {
-            rebuilt.insert(key, std::nullopt);
+            rebuilt.insert(key, Nested<VaultPermissionRole>());
             continue;
         }
         auto value = VaultPermissionRole::fromJson(raw.json);

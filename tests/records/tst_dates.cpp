@@ -1,0 +1,106 @@
+// The microsecond date-time that records use: parsing, writing, local and UTC values.
+#include "core/DateTime.h"
+#include "support/TestMain.h"
+
+#include <ctime>
+
+using namespace korvane;
+
+class TestDates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+    }
+
+    void parseAndWrite_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("utc ms") << QByteArray("2024-01-02T03:04:05.006Z") << QByteArray("2024-01-02T03:04:05.006Z");
+        QTest::newRow("utc us") << QByteArray("2024-01-02T03:04:05.006007Z") << QByteArray("2024-01-02T03:04:05.006007Z");
+        QTest::newRow("local") << QByteArray("2024-01-02T03:04:05.006") << QByteArray("2024-01-02T03:04:05.006");
+        QTest::newRow("blank separator") << QByteArray("2024-01-02 03:04") << QByteArray("2024-01-02T03:04:00.000");
+        QTest::newRow("compact") << QByteArray("20240102T030405Z") << QByteArray("2024-01-02T03:04:05.000Z");
+        QTest::newRow("comma fraction") << QByteArray("2024-01-02T03:04:05,5Z") << QByteArray("2024-01-02T03:04:05.500Z");
+        QTest::newRow("offset west") << QByteArray("2024-01-01T22:00:00-05:30") << QByteArray("2024-01-02T03:30:00.000Z");
+        QTest::newRow("offset compact") << QByteArray("2024-01-02T03:04:05+0100") << QByteArray("2024-01-02T02:04:05.000Z");
+        QTest::newRow("blank before zone") << QByteArray("2024-01-02 03:04:05 Z") << QByteArray("2024-01-02T03:04:05.000Z");
+        QTest::newRow("leap day") << QByteArray("2024-02-29") << QByteArray("2024-02-29T00:00:00.000");
+        QTest::newRow("negative year") << QByteArray("-000044-03-15T12:00:00Z") << QByteArray("-000044-03-15T12:00:00.000Z");
+        QTest::newRow("before the epoch") << QByteArray("1969-12-31T23:59:59.999999Z") << QByteArray("1969-12-31T23:59:59.999999Z");
+    }
+    void parseAndWrite()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        const auto parsed = DateTime::parseIso(std::string_view(text.constData(), std::size_t(text.size())));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->toIso(), written);
+        // Writing and reading back gives the same value.
+        QCOMPARE(DateTime::parseIso(QString::fromLatin1(written)), parsed);
+    }
+
+    void invalidTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("words") << "yesterday";
+        QTest::newRow("month 13") << "2024-13-01";
+        QTest::newRow("30 February") << "2024-02-30";
+        QTest::newRow("29 February of a common year") << "2023-02-29";
+        QTest::newRow("hour 25") << "2024-01-02T25:00";
+        QTest::newRow("trailing text") << "2024-01-02T03:04:05Zx";
+        QTest::newRow("zone without time") << "2024-01-02Z";
+        QTest::newRow("short year") << "24-01-02";
+        QTest::newRow("non-ASCII digit") << QString::fromUtf8("２０２４-01-02");
+        QTest::newRow("bad offset") << "2024-01-02T03:04:05+25:00";
+    }
+    void invalidTexts()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!DateTime::parseIso(QStringView(text)));
+    }
+
+    void localAndUtc()
+    {
+        const DateTime local = *DateTime::parseIso(std::string_view("2024-01-02T03:04:05.006007"));
+        QVERIFY(!local.isUtc());
+        QCOMPARE(local.microsecond(), 6007);
+        QCOMPARE(local.hour(), 3);
+        // Asia/Kolkata is 5:30 ahead of UTC.
+        QCOMPARE(local.toUtc().toIso(), QByteArray("2024-01-01T21:34:05.006007Z"));
+        QCOMPARE(local.toUtc().toLocal(), local);
+        QCOMPARE(DateTime::localFromUtcMicros(local.toUtcMicros()), local);
+        QCOMPARE(DateTime::fromQDateTime(local.toQDateTime()).toIso(), QByteArray("2024-01-02T03:04:05.006"));
+        QVERIFY(local.toUtc().isBefore(DateTime::fromUtcMicros(local.toUtcMicros() + 1)));
+        QCOMPARE(DateTime::fromFields(2024, 1, 2, 3, 4, 5, 6007, true).toSpaced(), QByteArray("2024-01-02 03:04:05.006007Z"));
+    }
+
+    void serverDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("written"); // empty: no date
+        QTest::newRow("empty text") << QString() << true << QByteArray();
+        QTest::newRow("seven digits") << "2024-03-01T10:20:30.1234567" << true << QByteArray("2024-03-01T10:20:30.123450");
+        QTest::newRow("seven digits, zone kept") << "2024-03-01T10:20:30.1234567Z" << true << QByteArray("2024-03-01T10:20:30.123450Z");
+        QTest::newRow("six digits") << "2024-03-01T10:20:30.123456Z" << true << QByteArray("2024-03-01T10:20:30.123456Z");
+        QTest::newRow("no date") << "soon" << false << QByteArray();
+    }
+    void serverDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, written);
+        const auto parsed = DateTime::parseDotNet(text);
+        QCOMPARE(bool(parsed), valid);
+        if (valid)
+            QCOMPARE(*parsed ? (*parsed)->toIso() : QByteArray(), written);
+    }
+};
+
+KORVANE_TEST_MAIN(TestDates)
+#include "tst_dates.moc"
