@@ -19,10 +19,13 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # clones); a plain `cmake` configure keeps them on.
 option(KORVANE_PCH "Use precompiled Qt headers" ON)
 
-# korvane_use_pch(<target>): share the one precompiled header of korvane_pch.
+# korvane_use_pch(<target>): share the one precompiled header of korvane_pch. Without
+# precompilation the same header is force-included, so code sees the same declarations either way.
 function(korvane_use_pch target)
   if(KORVANE_PCH AND TARGET korvane_pch)
     target_precompile_headers(${target} REUSE_FROM korvane_pch)
+  else()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/src/pch/pch.h>)
   endif()
 endfunction()
 

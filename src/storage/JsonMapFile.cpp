@@ -4,6 +4,7 @@
 #include "storage/LogHelper.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
