@@ -25,6 +25,12 @@ QByteArray rewrite(const QString& record, const QByteArray& json)
 
 } // namespace
 
+namespace enumtest {
+// Members whose names are no identifiers.
+#define KORVANE_TEST_SIGN(X) X(Plus, 0, "+") X(Minus, 3, "-")
+KORVANE_ENUM_NAMED(Sign, KORVANE_TEST_SIGN)
+} // namespace enumtest
+
 class TestRecordJson : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -388,6 +394,9 @@ private Q_SLOTS:
         QCOMPARE(enumTextForm(EntryPermissionType::ViewPassword), QStringLiteral("EntryPermissionType.ViewPassword"));
         QCOMPARE(enumName(PreferencesServiceValues::tokenIdOstrel), QStringLiteral("tokenIdOstrel"));
         QCOMPARE(enumCodesText<TemporaryAccessRequestStatus>(), QStringLiteral("0, 1, 2, 3, 4, 5"));
+        QCOMPARE(enumName(enumtest::Sign::Minus), QStringLiteral("-"));
+        QCOMPARE(enumFromName<enumtest::Sign>(u"+"), std::optional(enumtest::Sign::Plus));
+        QCOMPARE(enumCodesText<enumtest::Sign>(), QStringLiteral("0, 3"));
     }
 };
 
