@@ -61,7 +61,7 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments)
     }
     if (handOver(arguments))
         return Claim::HandedOver;
-    return Claim::Failed;
+    return Claim::Unreachable;
 }
 
 bool SingleInstance::listen()

@@ -19,7 +19,8 @@ public:
     enum class Claim {
         Primary,    // this process is the running instance
         HandedOver, // another instance runs and received the arguments: leave with code 0
-        Failed,     // another instance holds the lock but could not be reached
+        Unreachable, // another instance holds the lock but does not answer
+        Failed,      // the lock or the socket cannot be used (folder refused, no socket)
     };
 
     /// `folder`: where the lock and the socket live (the private runtime folder when empty).

@@ -1,0 +1,10 @@
+#pragma once
+class QWidget;
+
+namespace korvane {
+
+/// The "About Korvane" dialog: the mark, the name, the version, a notice of rights and the link
+/// to the forum.
+void showAboutDialog(QWidget* parent);
+
+} // namespace korvane

@@ -1,0 +1,204 @@
+#include "app/AppShell.h"
+
+#include "app/AppHotKeys.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "app/TrayWindowProcess.h"
+#include "core/AppLocalizations.h"
+#include "net/crypto/CryptoUtils.h"
+#include "platform/TrayIcon.h"
+#include "platform/UrlScheme.h"
+#include "state/AppUtils.h"
+#include "state/RootState.h"
+#include "state/Services.h"
+#include "storage/AppEnv.h"
+#include "storage/Configuration.h"
+#include "storage/LogHelper.h"
+#include "ui/kit/Theme.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QTimer>
+
+namespace korvane {
+
+AppShell::AppShell(ShellOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {}
+
+AppShell::~AppShell()
+{
+    // The root and the tray process refer to the window and the registry: they go first.
+    m_hotKeys.reset();
+    m_trayIcon.reset();
+    m_root.reset();
+    m_trayWindow.reset();
+    m_window.reset();
+    m_services.reset();
+}
+
+void AppShell::start()
+{
+    m_services = std::make_unique<Services>(m_options.folder, m_options.clock);
+    Services& services = *m_services;
+    PreferenceService& preferences = services.preferences();
+
+    // Realtime and push backends, usage events - slots; they start only when configured.
+    // The program handles "korvane:" links.
+    if (m_options.registerUrlScheme) {
+        if (auto registered = UrlScheme::registerScheme(QStringLiteral("korvane"), QCoreApplication::applicationFilePath()); !registered)
+            LogHelper::writeInLog(QStringLiteral("The korvane: link handler could not be registered: ") + registered.error().message);
+    }
+    // The auto-updater runs only when its feed is configured (empty by default).
+
+    // Window geometry: the stored size, kept on the monitor under the pointer.
+    const QSize size = Startup::windowSize(preferences, Monitor::focused());
+    preferences.removeValue(QStringLiteral("windowFullScreen"));
+    const bool maximized = preferences.plainValue(QStringLiteral("windowMaximized")).toBool(false);
+    LogHelper::createLogFile();
+
+    m_window = std::make_unique<MainWindow>(services, m_options.layout);
+    if (m_options.layout == LayoutKind::Desktop)
+        m_window->resize(size.expandedTo(MainWindow::kMinimumSize));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+
+    // Offline stores open in the background - slot (object stores).
+
+    services.treeViewSize = int(preferences.integerOr(QStringLiteral("treeviewSize")));
+    const QJsonValue language = preferences.plainValue(QStringLiteral("languageCode"));
+    const QJsonValue country = preferences.plainValue(QStringLiteral("countryCode"));
+
+    m_startLocking = Startup::applyLockRules(preferences, AppUtils::isDesktopLocalAuthEnabled());
+
+    const LocaleId locale = Startup::detectPlatformLanguage(
+        language.isString() ? std::optional<QString>(language.toString()) : std::nullopt,
+        country.isString() ? std::optional<QString>(country.toString()) : std::nullopt);
+    AppLocalizations localizations(locale);
+    if (!localizations.load())
+        LogHelper::writeInLog(QStringLiteral("The language table of %1 could not be read; English is shown.").arg(locale.languageCode));
+    AppLocalizations::install(localizations);
+
+    AppDatabase& database = services.appDatabase();
+    std::optional<std::optional<int>> selectedType;
+    if (auto context = database.getSelectedApplicationContext(); context && context.value()) {
+        const auto& type = context.value()->type;
+        selectedType = type ? std::optional<int>(int(*type)) : std::nullopt;
+    } else if (!context) {
+        LogHelper::writeInLog(QStringLiteral("The selected space could not be read: ") + context.error().message);
+    }
+    const bool landOnStartup = preferences.boolOr(QStringLiteral("landOnStartup"));
+
+    bool hasSpaces = false;
+    {
+        const auto personal = database.getAllPersonalApplications();
+        const auto business = database.getAllBusinessApplications();
+        const auto pelm = database.getAllPelmApplications();
+        hasSpaces = (personal && !personal->isEmpty()) || (business && !business->isEmpty()) || (pelm && !pelm->isEmpty());
+        // A database that cannot be read counts as having spaces: the first-run wizard is only
+        // for a machine that certainly has none.
+        if (!personal || !business || !pelm)
+            hasSpaces = true;
+    }
+    Startup::checkFirstOpened(preferences, hasSpaces);
+
+    m_firstView = Startup::firstViewType(landOnStartup, selectedType);
+    BaseViewRequest first{m_firstView};
+    first.showLock = m_startLocking.appIsLocked;
+
+    LogHelper::createLogFile();
+    m_trayWindow = std::make_unique<TrayWindowProcess>();
+    installTrayCallHandler();
+    preferences.setPlainValue(QStringLiteral("androidNotificationsConfigured"), true);
+
+    // The root: window events, locking, tray, hot key.
+    m_hotKeys = std::make_unique<AppHotKeys>(m_window.get());
+    RootState::Platform platform;
+    platform.window = m_window.get();
+    platform.secondWindows = m_trayWindow.get();
+    platform.hotKeys = m_hotKeys.get();
+    m_root = std::make_unique<RootState>(services, platform, m_options.clock);
+    m_window->setRoot(m_root.get());
+    services.setLockCheck([this] { m_root->timerCallback(); });
+    connect(m_hotKeys.get(), &AppHotKeys::activated, m_root.get(), &RootState::openQuickAccess);
+
+    m_root->readLockingOptions();
+    if (const auto mode = Theme::modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))); mode)
+        Theme::instance().setMode(*mode);
+    else
+        Theme::instance().setMode(ThemeMode::System);
+
+    m_trayIcon = std::make_unique<TrayIcon>();
+    connect(m_trayIcon.get(), &TrayIcon::iconPressed, m_root.get(), &RootState::onTrayIconMouseDown);
+    connect(m_trayIcon.get(), &TrayIcon::itemClicked, m_root.get(), &RootState::onTrayMenuItemClick);
+    m_trayIcon->setMenu(m_root->trayMenuItems());
+    if (!m_trayIcon->setIcon(QIcon(QStringLiteral(":/images/korvane_icon_tray.svg")), QStringLiteral("Korvane")))
+        LogHelper::writeInLog(QStringLiteral("No system tray is available in this session; Korvane runs without its tray icon."));
+    m_root->registerHotkeys();
+
+    m_window->replaceWithBaseView(first);
+    if (maximized && m_options.layout == LayoutKind::Desktop)
+        m_window->showMaximized();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+
+    QTimer::singleShot(0, this, &AppShell::afterUi);
+}
+
+void AppShell::afterUi()
+{
+    Services& services = *m_services;
+    const KorvaneSecureStorage& secure = services.preferences().secureStorage();
+    if (auto key = Startup::createImportExportKey(secure, AppEnv::value(QStringLiteral("AUTHENTICATOR_TRANSFER_KEY"))); !key)
+        LogHelper::writeInLog(QStringLiteral("The authenticator transfer key was not stored: ") + key.error().message);
+    if (auto key = Startup::createPelmKey(secure, [](int n) { return CryptoUtils::generateKey(n); }); !key)
+        LogHelper::writeInLog(QStringLiteral("The server data key was not made: ") + key.error().message);
+    Configuration configuration(services.preferences());
+    if (auto moved = Startup::migrateApps(services.appDatabase(), secure, configuration.text(QStringLiteral("personal_origin"))); !moved)
+        LogHelper::writeInLog(QStringLiteral("Older token records could not be moved: ") + moved.error().message);
+    if (m_options.startTrayWindow) {
+        const auto ids = m_trayWindow->windowIds();
+        if (!ids || ids->isEmpty()) {
+            if (auto started = m_trayWindow->start(); !started)
+                LogHelper::writeInLog(started.error().message);
+        }
+    }
+    Q_EMIT afterUiDone();
+}
+
+void AppShell::bringToFront()
+{
+    qInfo("Another start of Korvane asked for this window; bringing it to the front.");
+    m_window->showWindow();
+}
+
+void AppShell::installTrayCallHandler()
+{
+    // The tray window's calls. Values that are secrets (the master password, keys) are answered
+    // by the parts that own them, once they land; until then such calls fail.
+    m_trayWindow->setHandler([this](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
+        Services& services = *m_services;
+        if (method == QStringLiteral("isAppLocked")) {
+            reply(QJsonValue(AppUtils::getLockingOptions(services.preferences()).appIsLocked));
+        } else if (method == QStringLiteral("getLockingOptions")) {
+            reply(QJsonValue(QString::fromUtf8(AppUtils::getLockingOptions(services.preferences()).toJson())));
+        } else if (method == QStringLiteral("getMainWindowSize")) {
+            reply(QJsonValue(QJsonObject{{QStringLiteral("width"), m_window->width()}, {QStringLiteral("height"), m_window->height()}}));
+        } else if (method == QStringLiteral("isPersonal")) {
+            reply(QJsonValue(services.appService().isPersonalLegacy));
+        } else if (method == QStringLiteral("isPelm")) {
+            reply(QJsonValue(services.appService().isPelm));
+        } else if (method == QStringLiteral("validateBiometricLock")) {
+            reply(QJsonValue(AppUtils::validateBiometricLock(args.toBool())));
+        } else if (method == QStringLiteral("launchUrl")) {
+            reply(QJsonValue(AppUtils::openUrl(args.toString()).ok()));
+        } else {
+            reply(Error{QStringLiteral("The main window does not answer %1").arg(method)});
+        }
+    });
+}
+
+} // namespace korvane

@@ -1,0 +1,59 @@
+#pragma once
+// The steps of the start-up that decide something: the window size, the start language, the
+// first view, the first-run flag, the lock state, the keys made once, and the move of older
+// token records to their space ids. The sequence itself is in Application.cpp.
+#include "core/AppLocalizations.h"
+#include "core/Result.h"
+#include "core/ShellEnums.h"
+#include "platform/Monitor.h"
+#include "state/LockingOptions.h"
+
+#include <QSize>
+#include <functional>
+#include <optional>
+
+namespace korvane {
+
+class AppDatabase;
+class KorvaneSecureStorage;
+class PreferenceService;
+
+namespace Startup {
+
+/// The stored size (1200 by 850 by default), replaced in both dimensions by the monitor's scaled
+/// size when it is wider or taller than that monitor; no monitor, no clamp.
+QSize windowSize(const PreferenceService& preferences, const std::optional<Monitor::Metrics>& monitor);
+
+/// The stored language with the stored country; without a stored language, the desktop's
+/// preferred language ("en_US" split at "_").
+LocaleId detectPlatformLanguage(const std::optional<QString>& languageCode, const std::optional<QString>& countryCode);
+
+/// Start page when `landOnStartup`; else the authenticator without a selected space; else the
+/// type stored in the selected space (an index outside the list gives the authenticator).
+ApplicationType firstViewType(bool landOnStartup, const std::optional<std::optional<int>>& selectedType);
+
+/// Writes "firstOpened": true only when no space exists and the key was never written.
+bool checkFirstOpened(const PreferenceService& preferences, bool hasSpaces);
+
+/// Start-up's lock rules: without biometric support a stored biometric unlock is cleared (and
+/// with it the inactivity lock when no PIN remains, so nobody is locked out); then the app starts
+/// locked exactly when a PIN or a biometric unlock is configured. Stores and returns the options.
+LockingOptions applyLockRules(const PreferenceService& preferences, bool biometricAvailable);
+
+/// A configured transfer key: 32 lower-case letters and digits.
+bool isValidTransferKey(const QString& key);
+/// Stores the configured transfer key (Base64 of its characters) under "importExportKey" when
+/// the key is absent; a stored value, even empty, stays. Fails when the key is not configured.
+Result<void> createImportExportKey(const KorvaneSecureStorage& secure, const QString& configuredKey);
+/// Stores 32 random bytes (Base64) under "pelmKey" when it holds no value.
+Result<void> createPelmKey(const KorvaneSecureStorage& secure, const std::function<Result<QByteArray>(int)>& generateKey);
+
+/// Moves token records kept under legacy keys to their space ids (fresh UUIDs): the older
+/// Personal spaces (`personalHost` "." userId), the cloud spaces (url "." userId), the server
+/// spaces (id "." name). A legacy key is deleted only after its space record carries the new id
+/// (and the authenticator's link to it was updated); a step that fails leaves that space as it
+/// was. Answers how many spaces moved.
+Result<int> migrateApps(const AppDatabase& database, const KorvaneSecureStorage& secure, const QString& personalHost);
+
+} // namespace Startup
+} // namespace korvane

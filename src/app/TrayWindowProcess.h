@@ -1,0 +1,45 @@
+#pragma once
+// The main window's side of the tray window: the tray window runs as a second process of this
+// executable ("multi_window" arguments). This object starts it, hands it the channel's socket
+// (in its environment) and the run's secret (on its standard input, never on its command line),
+// and calls it over the channel.
+#include "platform/WindowChannel.h"
+#include "state/RootState.h"
+
+#include <QPointer>
+#include <QProcess>
+
+namespace korvane {
+
+class TrayWindowProcess : public QObject, public SecondWindows {
+    Q_OBJECT
+public:
+    static constexpr int kWindowId = 1;
+    static QString socketEnvironmentVariable() { return QStringLiteral("KORVANE_WINDOW_CHANNEL"); }
+
+    /// `folder`: the private runtime folder when empty.
+    explicit TrayWindowProcess(QString folder = {}, QObject* parent = nullptr);
+    ~TrayWindowProcess() override;
+
+    /// Answers the tray window's calls.
+    void setHandler(WindowChannel::Handler handler);
+    /// Starts the tray window's process once; later calls do nothing. Fails when the channel
+    /// cannot listen or the process cannot start.
+    Result<void> start(const QString& program = {});
+    bool isConnected() const;
+
+    // SecondWindows
+    std::optional<QList<int>> windowIds() const override;
+    void showView(int windowId, int view) override;
+    void closeAll() override;
+
+Q_SIGNALS:
+    void connected();
+
+private:
+    WindowChannelServer m_server;
+    QPointer<QProcess> m_process;
+    WindowChannel::Handler m_handler;
+};
+
+} // namespace korvane

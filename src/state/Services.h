@@ -1,0 +1,94 @@
+#pragma once
+// The registry: every service and shared notifier of one window's run, created once, in this
+// order, when the run starts; screens get the registry by reference. The main window and the tray
+// window each build their own (two processes, two memories). Entries marked "slot" belong to
+// parts of the program not built yet; they are filled in here, in their place, as those land.
+#include "state/AppService.h"
+#include "state/ApplicationNotifier.h"
+#include "state/GlobalTimerHelper.h"
+#include "state/LockService.h"
+#include "state/SessionManagerNotifier.h"
+#include "storage/AppDatabase.h"
+#include "storage/PreferenceService.h"
+#include "core/Clock.h"
+
+#include <QObject>
+#include <memory>
+
+namespace korvane {
+
+class ShellNavigator;
+
+class Services : public QObject {
+    Q_OBJECT
+public:
+    /// `folder`: where the stores live (the application support folder when empty; tests pass a
+    /// temporary folder).
+    explicit Services(QString folder = {}, Clock clock = {}, QObject* parent = nullptr);
+    ~Services() override;
+
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    // --- Global providers ------------------------------------------------------------------
+    /// The window's page stack; null until the window is up.
+    ShellNavigator* navigator() const { return m_navigator; }
+    void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
+    AppDatabase& appDatabase() { return m_appDatabase; }
+    PreferenceService& preferences() { return m_preferences; }
+    const QString& folder() const { return m_folder; }
+    // Debouncer of 500 ms - slot (entry services)
+
+    // --- Plain services, in order --------------------------------------------------------
+    // 1 PasswordStrengthService - slot       2 PasswordOccurenceService - slot
+    // 3 BusinessEntriesService - slot        4 DatabaseService - slot
+    // 5 UserServiceV3 "/users" - slot        6 CloudService - slot
+    // 7 ActionTileService - slot             8 UIEntryFormService - slot
+    // 9 PersonalEntriesService - slot        10 SystemSettingsServiceV3 - slot
+    // 11 PasswordTemplateServiceV3 - slot    12 TokenService - slot
+    // 13 PasswordGeneratorServiceV3 - slot   14 OstrelService over its own Configuration - slot
+    // 15 AttachmentsServiceV3 - slot         16 HandbookPageServiceV3 - slot
+    // 17 SystemLogsService - slot
+    /// 18
+    LockService& lockService() { return *m_lockService; }
+    // 19 ClipboardService - slot             20 EntriesService - slot
+    /// 21
+    AppService& appService() { return *m_appService; }
+
+    // --- Dependent services ---------------------------------------------------------------
+    // 22 PasswordGeneratorService - slot
+
+    // --- Change notifiers, in order -------------------------------------------------------
+    // 23 VaultModel .. 68 DesktopMainNavigationController - slots (storage models, data-source
+    // views, entry forms, desktop navigation)
+    /// 69
+    ApplicationNotifier& applicationNotifier() { return *m_applicationNotifier; }
+    // 70 DesktopFullscreenLoadingController - slot
+    /// 71: the inactivity session; its time-out runs the lock check set by the root.
+    SessionManagerNotifier& sessionManager() { return *m_sessionManager; }
+    void setLockCheck(std::function<void()> check) { m_lockCheck = std::move(check); }
+    // 72 TrayQuickAccessModel - slot          73 TrayNotifier - slot
+    // 74 BusinessActionsNotifier - slot       75 GlobalSettingsController - slot
+    // 76 PelmActionsNotifier - slot
+
+    /// The app-wide one-second tick, provided above the root.
+    GlobalTimerHelper& globalTimer() { return *m_globalTimer; }
+    const Clock& clock() const { return m_clock; }
+    /// The app-wide size of the tree views and their icons (read at start, set by the settings).
+    int treeViewSize = 0;
+
+private:
+    QString m_folder;
+    Clock m_clock;
+    std::function<void()> m_lockCheck;
+    ShellNavigator* m_navigator = nullptr;
+    AppDatabase m_appDatabase;
+    PreferenceService m_preferences;
+    std::unique_ptr<LockService> m_lockService;
+    std::unique_ptr<AppService> m_appService;
+    std::unique_ptr<ApplicationNotifier> m_applicationNotifier;
+    std::unique_ptr<SessionManagerNotifier> m_sessionManager;
+    std::unique_ptr<GlobalTimerHelper> m_globalTimer;
+};
+
+} // namespace korvane
