@@ -185,6 +185,31 @@ Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList&
     return rows;
 }
 
+Result<void> SqlDatabase::scan(const QString& sql, const QVariantList& args,
+                               const std::function<Result<void>(const QSqlQuery&)>& row)
+{
+    QSqlQuery local(connection(m_connection));
+    QSqlQuery* prepared = statement(sql, local);
+    if (!prepared)
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
+    QSqlQuery& q = *prepared;
+    if (!bindAndRun(q, args))
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    Result<void> result;
+    while (q.next()) {
+        result = row(q);
+        if (!result.ok())
+            break;
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (!result.ok())
+        return result;
+    if (error.isValid())
+        return sqlError(QStringLiteral("Reading rows failed (") + sql + QLatin1Char(')'), error);
+    return {};
+}
+
 Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
 {
     QSqlQuery local(connection(m_connection));

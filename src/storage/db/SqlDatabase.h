@@ -64,6 +64,9 @@ public:
 
     /// Runs one statement; its rows (none for statements that give none).
     Result<QList<SqlRow>> query(const QString& sql, const QVariantList& args = {});
+    /// Runs one statement and hands each row to `row` as it is read (no list of rows is built);
+    /// the first failure of `row` stops the scan.
+    Result<void> scan(const QString& sql, const QVariantList& args, const std::function<Result<void>(const QSqlQuery&)>& row);
     /// Runs one statement; the number of rows it changed.
     Result<int> execute(const QString& sql, const QVariantList& args = {});
     /// Runs an insert statement; the row id it gave.

@@ -5,6 +5,7 @@
 #include "storage/db/SqlDatabase.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
 
@@ -152,15 +153,13 @@ Result<void> ObjectStore::prepareSchema()
                 statements.append(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + quoted(c.name + QLatin1Char('_') + index) +
                                   QStringLiteral(" ON ") + quoted(c.name) + QLatin1Char('(') + quoted(index) + QLatin1Char(')'));
             for (const QString& column : c.queryColumns) {
+                // The names are searched in memory, not through an index.
                 if (column.startsWith(QLatin1String("name")))
                     continue;
                 statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoted(c.name + QLatin1Char('_') + column) +
                                   QStringLiteral(" ON ") + quoted(c.name) + QLatin1Char('(') + quoted(column) + QLatin1Char(')'));
             }
         }
-        // The name search reads this index only, never the records.
-        statements.append(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"Entry_search\" ON \"Entry\"(\"nameLower\", \"nameFolded\", \"isarVaultId\")"));
         for (const QString& sql : statements) {
             auto done = m_db->execute(sql);
             if (!done.ok())
@@ -198,6 +197,7 @@ Result<std::int64_t> ObjectStore::put(const QString& collection, const records::
     auto id = m_db->executeInsert(sql, args);
     if (!id.ok())
         return id.error();
+    entriesChanged(c->name);
     return std::int64_t(*id);
 }
 
@@ -210,6 +210,7 @@ Result<int> ObjectStore::remove(const QString& collection, const QList<ObjectFil
     auto where = whereClause(*c, filters, args);
     if (!where.ok())
         return where.error();
+    entriesChanged(c->name);
     return m_db->execute(QStringLiteral("DELETE FROM ") + quoted(c->name) + *where, args);
 }
 
@@ -218,6 +219,7 @@ Result<bool> ObjectStore::removeById(const QString& collection, std::int64_t isa
     const ObjectCollection* c = collectionNamed(collection);
     if (!c)
         return Error{QStringLiteral("no collection ") + collection};
+    entriesChanged(c->name);
     auto done = m_db->execute(QStringLiteral("DELETE FROM ") + quoted(c->name) + QStringLiteral(" WHERE isarId = ?"),
                               {qlonglong(isarId)});
     if (!done.ok())
@@ -266,6 +268,52 @@ Result<std::optional<records::StoredForm>> ObjectStore::findFirst(const QString&
     return std::optional<records::StoredForm>(formOf(rows->first()));
 }
 
+Result<void> ObjectStore::forEach(const QString& collection, const QList<ObjectFilter>& filters,
+                                  const std::function<Result<void>(const records::StoredForm&)>& visit)
+{
+    const ObjectCollection* c = collectionNamed(collection);
+    if (!c)
+        return Error{QStringLiteral("no collection ") + collection};
+    QVariantList args;
+    auto where = whereClause(*c, filters, args);
+    if (!where.ok())
+        return where.error();
+    records::StoredForm form;
+    return m_db->scan(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) + *where + QStringLiteral(" ORDER BY isarId"),
+                      args, [&](const QSqlQuery& q) {
+                          form.isarId = q.value(0).toLongLong();
+                          form.json = q.value(1).toByteArray();
+                          return visit(form);
+                      });
+}
+
+Result<QList<records::StoredForm>> ObjectStore::findByIds(const QString& collection, const QList<std::int64_t>& ids)
+{
+    const ObjectCollection* c = collectionNamed(collection);
+    if (!c)
+        return Error{QStringLiteral("no collection ") + collection};
+    if (ids.isEmpty())
+        return QList<records::StoredForm>();
+    // One bound value: the keys as a JSON array.
+    QByteArray list = "[";
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i)
+            list += ',';
+        list += QByteArray::number(qlonglong(ids[i]));
+    }
+    list += ']';
+    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) +
+                                QStringLiteral(" WHERE isarId IN (SELECT value FROM json_each(?)) ORDER BY isarId"),
+                            {QString::fromLatin1(list)});
+    if (!rows.ok())
+        return rows.error();
+    QList<records::StoredForm> forms;
+    forms.reserve(rows->size());
+    for (const auto& row : *rows)
+        forms.append(formOf(row));
+    return forms;
+}
+
 Result<int> ObjectStore::count(const QString& collection)
 {
     const ObjectCollection* c = collectionNamed(collection);
@@ -277,24 +325,56 @@ Result<int> ObjectStore::count(const QString& collection)
     return rows->first().items().value(0).second.toInt();
 }
 
+void ObjectStore::entriesChanged(const QString& collection)
+{
+    if (collection == QLatin1String("Entry"))
+        m_namesValid = false;
+}
+
+Result<void> ObjectStore::refreshNameIndex()
+{
+    // Another connection's commit (the other window) changes the data version.
+    auto version = m_db->query(QStringLiteral("PRAGMA data_version"));
+    if (!version.ok())
+        return version.error();
+    const qint64 dataVersion = version->isEmpty() ? -1 : version->first().items().value(0).second.toLongLong();
+    if (m_namesValid && dataVersion == m_namesDataVersion)
+        return {};
+    NameIndex index;
+    auto done = m_db->scan(QStringLiteral("SELECT isarId, \"isarVaultId\", \"nameLower\", \"nameFolded\" FROM \"Entry\" ORDER BY isarId"),
+                           {}, [&](const QSqlQuery& q) -> Result<void> {
+                               const QString lower = q.value(2).toString();
+                               QString folded = q.value(3).toString();
+                               if (folded == lower)
+                                   folded.clear();
+                               index.ids.append(q.value(0).toLongLong());
+                               index.vaults.append(q.value(1).toString());
+                               index.lower.append(lower);
+                               index.folded.append(folded);
+                               return {};
+                           });
+    if (!done.ok())
+        return done;
+    m_names = std::move(index);
+    m_namesValid = true;
+    m_namesDataVersion = dataVersion;
+    return {};
+}
+
 Result<QList<std::int64_t>> ObjectStore::searchEntryNames(const QString& query, const std::optional<QString>& vaultId)
 {
+    auto fresh = refreshNameIndex();
+    if (!fresh.ok())
+        return fresh.error();
     const QString needle = lowerForSearch(query);
-    QString sql = QStringLiteral(
-        "SELECT isarId FROM \"Entry\" INDEXED BY \"Entry_search\" WHERE (instr(\"nameLower\", ?1) > 0 OR instr(\"nameFolded\", ?1) > 0)");
-    QVariantList args = {needle};
-    if (vaultId) {
-        sql += QStringLiteral(" AND \"isarVaultId\" = ?2");
-        args.append(*vaultId);
-    }
-    sql += QStringLiteral(" ORDER BY isarId");
-    auto rows = m_db->query(sql, args);
-    if (!rows.ok())
-        return rows.error();
     QList<std::int64_t> ids;
-    ids.reserve(rows->size());
-    for (const auto& row : *rows)
-        ids.append(row.items().value(0).second.toLongLong());
+    const qsizetype n = m_names.ids.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (vaultId && m_names.vaults[i] != *vaultId)
+            continue;
+        if (m_names.lower[i].contains(needle) || (!m_names.folded[i].isEmpty() && m_names.folded[i].contains(needle)))
+            ids.append(m_names.ids[i]);
+    }
     return ids;
 }
 

@@ -55,6 +55,12 @@ public:
     Result<QList<records::StoredForm>> findAll(const QString& collection, const QList<ObjectFilter>& filters = {});
     Result<std::optional<records::StoredForm>> findFirst(const QString& collection,
                                                          const QList<ObjectFilter>& filters = {});
+    /// Hands each matching record to `visit` in key order, as it is read: large collections are
+    /// decoded without holding all their stored texts at once.
+    Result<void> forEach(const QString& collection, const QList<ObjectFilter>& filters,
+                         const std::function<Result<void>(const records::StoredForm&)>& visit);
+    /// The records with these keys, in key order.
+    Result<QList<records::StoredForm>> findByIds(const QString& collection, const QList<std::int64_t>& ids);
     Result<int> count(const QString& collection);
 
     /// The keys of the entries whose name matches the query: the lower-cased name, or the
@@ -65,10 +71,23 @@ private:
     friend class ObjectStores;
     ObjectStore(QString name, QString path, std::shared_ptr<SqlDatabase> db);
     Result<void> prepareSchema();
+    /// Entry names in memory for the search; rebuilt after any change of the entries (ours, or
+    /// another process's, which SQLite's data version reveals).
+    struct NameIndex {
+        QList<std::int64_t> ids;
+        QStringList vaults;
+        QStringList lower;
+        QStringList folded; // empty where it equals the lower-cased name
+    };
+    Result<void> refreshNameIndex();
+    void entriesChanged(const QString& collection);
 
     QString m_name;
     QString m_path;
     std::shared_ptr<SqlDatabase> m_db;
+    NameIndex m_names;
+    bool m_namesValid = false;
+    qint64 m_namesDataVersion = -1;
 };
 
 /// The open instances of this process, by name.

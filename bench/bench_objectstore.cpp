@@ -1,0 +1,157 @@
+// The offline cache at vault sizes of 10,000 and 100,000 entries of about 600 bytes of JSON:
+// writing a vault's entries, reading them all back, and one offline search by name.
+#include "storage/AppDatabase.h"
+#include "storage/LocalDatabaseService.h"
+#include "storage/objectstore/ObjectStore.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+using namespace korvane;
+using namespace korvane::records;
+
+namespace {
+
+const QString kSpace = QStringLiteral("bench-space");
+
+LocalDatabaseService service()
+{
+    LocalDatabaseService::Hooks hooks;
+    hooks.isPelm = [] { return false; };
+    hooks.currentCloudUser = []() -> QCoro::Task<std::optional<AuthenticatedUser>> {
+        AuthenticatedUser user;
+        user.canAccessOffline = true;
+        co_return user;
+    };
+    return LocalDatabaseService(hooks).forSpace(kSpace);
+}
+
+const QStringList kWords = {"Mail", "Server", "Router", "Bank", "Élan", "Prod", "Backup", "VPN", "Office",
+                            "Firewall", "Printer", "Wiki", "Database", "Cloud", "Portal", "Admin"};
+
+// A cloud entry as the service sends it: encrypted data, metadata, audit, keys (~600 bytes of JSON).
+// Each vault size has ids of its own: the cache keeps one copy per entry id.
+Entry makeEntry(int i, int set)
+{
+    Entry e;
+    e.id = QStringLiteral("%1-4b1c-4d2e-%3-%2").arg(i, 8, 16, QLatin1Char('0')).arg(i * 7919, 12, 16, QLatin1Char('0')).arg(set, 4, 16, QLatin1Char('0'));
+    QByteArray cipher(180, Qt::Uninitialized);
+    for (auto& c : cipher)
+        c = char(QRandomGenerator::global()->bounded(256));
+    e.data = QString::fromLatin1(cipher.toBase64());
+    EntryMetaData meta;
+    meta.name = kWords[i % kWords.size()] + QLatin1Char(' ') + kWords[(i / 16) % kWords.size()] + QLatin1Char(' ') + QString::number(i);
+    meta.type = 0;
+    meta.connectionType = 26;
+    meta.vaultVersion = 6;
+    meta.parentId = QStringLiteral("00000000-0000-0000-0000-%1").arg(i % 50, 12, 10, QLatin1Char('0'));
+    meta.sensitiveKey = QString::fromLatin1(QByteArray(32, 's').toBase64());
+    meta.passwordKey = QString::fromLatin1(QByteArray(32, 'p').toBase64());
+    e.metadata = meta;
+    Audit audit;
+    audit.createdBy = QStringLiteral("6f2c1a7e-0000-4000-8000-000000000001");
+    audit.modifiedBy = audit.createdBy;
+    audit.createdDate = DateTime::fromUtcMicros(1700000000000000 + i);
+    audit.modifiedDate = audit.createdDate;
+    audit.createdOn = 4;
+    audit.modifiedOn = 4;
+    e.audit = audit;
+    e.version = QStringLiteral("3");
+    e.offlineCreationDate = DateTime::fromUtcMicros(1700000000000000);
+    return e;
+}
+
+const QList<Entry>& entries(int count, int set)
+{
+    static QHash<int, QList<Entry>> made;
+    const int key = count * 4 + set;
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QList<Entry> list;
+        list.reserve(count);
+        for (int i = 0; i < count; ++i)
+            list.append(makeEntry(i, set));
+        it = made.insert(key, list);
+    }
+    return *it;
+}
+
+QString vaultOf(int count) { return QStringLiteral("vault-") + QString::number(count); }
+
+void fill(int count)
+{
+    static QSet<int> filled;
+    if (filled.contains(count))
+        return;
+    auto task = service().putEntries(vaultOf(count), entries(count, 1));
+    (void)QCoro::waitFor(task);
+    filled.insert(count);
+}
+
+void BM_WriteEntries(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QList<Entry>& list = entries(count, 2);
+    for (auto _ : state) {
+        auto task = service().putEntries(QStringLiteral("write-") + QString::number(count), list);
+        if (!QCoro::waitFor(task).ok())
+            state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["json bytes"] = double(list.first().toJson().size());
+    state.counters["stored bytes"] = double(list.first().toStored().json.size());
+}
+BENCHMARK(BM_WriteEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadAllEntries(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    fill(count);
+    for (auto _ : state) {
+        auto read = service().getEntriesFromVaultId(vaultOf(count));
+        if (!read.ok() || !*read || (*read)->size() != count)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReadAllEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchByName(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    fill(count);
+    // A query that matches a few hundred names of the vault ("Élan Wiki 1..." and friends).
+    const QString query = QStringLiteral("elan wiki 1");
+    qsizetype found = 0;
+    for (auto _ : state) {
+        auto hits = service().searchEntriesByName(query, vaultOf(count));
+        if (!hits.ok() || !*hits)
+            state.SkipWithError("search failed");
+        else
+            found = (*hits)->size();
+    }
+    state.counters["hits"] = double(found);
+}
+BENCHMARK(BM_SearchByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    if (!ObjectStores::open(kSpace).ok())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ObjectStores::closeAll();
+    return 0;
+}

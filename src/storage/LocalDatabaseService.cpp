@@ -1,0 +1,885 @@
+#include "storage/LocalDatabaseService.h"
+
+#include "records/server/ServerEnums.h"
+#include "storage/AppDatabase.h"
+#include "storage/LogHelper.h"
+#include "storage/objectstore/ObjectStore.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace korvane {
+
+using namespace records;
+
+const QString LocalDatabaseService::kSystemVaultId = QStringLiteral("00000000-0000-0000-0000-000000910ba1");
+
+namespace {
+
+const QString cEntry = QStringLiteral("Entry");
+const QString cVault = QStringLiteral("Vault");
+const QString cUser = QStringLiteral("AuthenticatedUser");
+const QString cSystemSettings = QStringLiteral("SystemSettings");
+const QString cPelmVault = QStringLiteral("PelmVault");
+const QString cDataSourceSettings = QStringLiteral("DataSourceSettings");
+const QString cAccountInfo = QStringLiteral("PelmAccountInfoEntity");
+const QString cRecentlyViewed = QStringLiteral("RecentlyViewedVault");
+const QString cLoginAccess = QStringLiteral("PelmLoginAccessEntity");
+const QString cTree = QStringLiteral("PartialConnectionModelCollection");
+const QString cUserEntity = QStringLiteral("UserEntity");
+
+const QStringList kBusinessPurgeSet = {cEntry, cVault, cSystemSettings};
+const QStringList kPelmPurgeSet = {cEntry, cPelmVault, cDataSourceSettings, cAccountInfo, cLoginAccess, cTree};
+
+// ---- stored forms ------------------------------------------------------------------------
+
+QList<StoredIndex> extraColumns(const Entry& e)
+{
+    const std::optional<QString> name = e.metadata ? e.metadata->name : std::nullopt;
+    return {StoredIndex{QStringLiteral("parentId"), e.metadata ? e.metadata->parentId : std::nullopt},
+            StoredIndex{QStringLiteral("nameLower"), name ? std::optional<QString>(lowerForSearch(*name)) : std::nullopt},
+            StoredIndex{QStringLiteral("nameFolded"), name ? std::optional<QString>(foldForSearch(*name)) : std::nullopt}};
+}
+QList<StoredIndex> extraColumns(const PelmVault& v) { return {StoredIndex{QStringLiteral("idString"), v.idString}}; }
+QList<StoredIndex> extraColumns(const SystemSettings& s) { return {StoredIndex{QStringLiteral("systemSettingsId"), s.id}}; }
+template <typename R>
+QList<StoredIndex> extraColumns(const R&)
+{
+    return {};
+}
+
+template <typename R>
+Result<std::int64_t> store(ObjectStore& s, const QString& collection, const R& record)
+{
+    StoredForm form = record.toStored();
+    form.indexes += extraColumns(record);
+    return s.put(collection, form);
+}
+
+template <typename R>
+Result<QList<R>> decodeAll(const QString& collection, const QList<StoredForm>& forms)
+{
+    QList<R> records;
+    records.reserve(forms.size());
+    for (const StoredForm& form : forms) {
+        auto record = R::fromStored(form);
+        if (!record.ok())
+            return Error{QStringLiteral("Cached %1 %2 cannot be read: %3").arg(collection).arg(form.isarId).arg(record.error().message)};
+        records.append(std::move(record).value());
+    }
+    return records;
+}
+
+template <typename R>
+Result<std::optional<QList<R>>> readAll(const std::shared_ptr<ObjectStore>& s, const QString& collection,
+                                        const QList<ObjectFilter>& filters = {})
+{
+    if (!s)
+        return std::optional<QList<R>>();
+    QList<R> records;
+    auto done = s->forEach(collection, filters, [&](const StoredForm& form) -> Result<void> {
+        auto record = R::fromStored(form);
+        if (!record.ok())
+            return Error{QStringLiteral("Cached %1 %2 cannot be read: %3").arg(collection).arg(form.isarId).arg(record.error().message)};
+        records.append(std::move(record).value());
+        return {};
+    });
+    if (!done.ok())
+        return done.error();
+    return std::optional<QList<R>>(std::move(records));
+}
+
+template <typename R>
+Result<std::optional<R>> readFirst(const std::shared_ptr<ObjectStore>& s, const QString& collection,
+                                   const QList<ObjectFilter>& filters = {})
+{
+    if (!s)
+        return std::optional<R>();
+    auto form = s->findFirst(collection, filters);
+    if (!form.ok())
+        return form.error();
+    if (!*form)
+        return std::optional<R>();
+    auto record = R::fromStored(**form);
+    if (!record.ok())
+        return Error{QStringLiteral("Cached %1 cannot be read: %2").arg(collection, record.error().message)};
+    return std::optional<R>(std::move(record).value());
+}
+
+Result<void> purge(ObjectStore& s, const QStringList& collections)
+{
+    return s.write([&]() -> Result<void> {
+        for (const QString& c : collections) {
+            auto done = s.remove(c);
+            if (!done.ok())
+                return done.error();
+        }
+        return {};
+    });
+}
+
+QString vaultIdOf(const AnyVault& v)
+{
+    if (const auto* cloud = std::get_if<Vault>(&v))
+        return cloud->id.value_or(QString());
+    return std::get<PelmVault>(v).id.value_or(QString());
+}
+
+} // namespace
+
+// ---- scope -----------------------------------------------------------------------------------
+
+LocalDatabaseService::LocalDatabaseService(Hooks hooks, QString folder, Clock clock)
+    : m_hooks(std::move(hooks)), m_folder(std::move(folder)), m_clock(std::move(clock))
+{
+}
+
+LocalDatabaseService LocalDatabaseService::forSpace(const QString& spaceId) const
+{
+    LocalDatabaseService bound = *this;
+    bound.m_boundSpace = spaceId;
+    return bound;
+}
+
+std::shared_ptr<ObjectStore> LocalDatabaseService::storeOf(const QString& spaceId) const
+{
+    return ObjectStores::find(spaceId);
+}
+
+LocalDatabaseService::Scope LocalDatabaseService::scope() const
+{
+    Scope s;
+    if (m_boundSpace) {
+        s.spaceId = *m_boundSpace;
+    } else {
+        auto context = AppDatabase(m_folder).getSelectedApplicationContext();
+        s.spaceId = context.ok() && *context && (*context)->id ? *(*context)->id : QString();
+    }
+    s.isPelm = m_hooks.isPelm ? m_hooks.isPelm() : false;
+    s.store = storeOf(s.spaceId);
+    return s;
+}
+
+std::optional<QString> LocalDatabaseService::selectedUserId() const
+{
+    auto context = AppDatabase(m_folder).getSelectedApplicationContext();
+    if (!context.ok() || !*context)
+        return std::nullopt;
+    return (*context)->userID;
+}
+
+QCoro::Task<bool> LocalDatabaseService::businessGate() const
+{
+    const auto hook = m_hooks.currentCloudUser;
+    if (!hook)
+        co_return false;
+    const std::optional<AuthenticatedUser> user = co_await hook();
+    co_return user && user->canAccessOffline == std::optional<bool>(true);
+}
+
+QCoro::Task<bool> LocalDatabaseService::pelmGate() const
+{
+    const auto hook = m_hooks.currentServerUser;
+    if (!hook)
+        co_return false;
+    const std::optional<UserEntity> user = co_await hook();
+    // An unknown user may not keep an offline copy any more than one the server forbids.
+    co_return user && !user->forbidsOffline();
+}
+
+// ---- instances ---------------------------------------------------------------------------------
+
+Result<void> LocalDatabaseService::openBusinessInstance(const std::optional<QString>& id, bool) const
+{
+    auto opened = ObjectStores::open(id.value_or(QString()), m_folder);
+    if (!opened.ok())
+        return opened.error();
+    return {};
+}
+
+void LocalDatabaseService::deleteFromDisk(const std::optional<QString>& id) { ObjectStores::deleteFromDisk(id.value_or(QString())); }
+
+bool LocalDatabaseService::deleteAllFromDisk() const
+{
+    const AppDatabase db(m_folder);
+    auto business = db.getAllBusinessApplications();
+    auto pelm = db.getAllPelmApplications();
+    if (!business.ok() || !pelm.ok())
+        return false;
+    for (const auto& space : *business)
+        if (auto s = storeOf(space.id.value_or(QString())))
+            if (!purge(*s, kBusinessPurgeSet).ok())
+                return false;
+    for (const auto& space : *pelm)
+        if (auto s = storeOf(space.id.value_or(QString())))
+            if (!purge(*s, kPelmPurgeSet).ok())
+                return false;
+    return true;
+}
+
+// ---- vaults ----------------------------------------------------------------------------------
+
+QCoro::Task<Result<void>> LocalDatabaseService::putVault(AnyVault vault, bool overrideVault) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (auto* pelmVault = std::get_if<PelmVault>(&vault)) {
+        const QString key = pelmVault->id ? *pelmVault->id : pelmVault->idString;
+        auto stored = readFirst<PelmVault>(sc.store, cPelmVault, {{QStringLiteral("vaultId"), key}});
+        if (!stored.ok())
+            co_return stored.error();
+        if (!co_await self.pelmGate())
+            co_return Result<void>();
+        const auto s = self.storeOf(sc.spaceId);
+        if (!s)
+            co_return Result<void>();
+        if (*stored && overrideVault) {
+            pelmVault->offlineEntriesLoaded = (*stored)->offlineEntriesLoaded;
+            if ((*stored)->masterPassword && !(*stored)->masterPassword->isEmpty())
+                pelmVault->masterPassword = (*stored)->masterPassword;
+        }
+        co_return s->write([&]() -> Result<void> {
+            auto done = store(*s, cPelmVault, *pelmVault);
+            return done.ok() ? Result<void>() : Result<void>(done.error());
+        });
+    }
+    Vault& cloud = std::get<Vault>(vault);
+    auto stored = readFirst<Vault>(sc.store, cVault, {{QStringLiteral("vaultId"), cloud.id}});
+    if (!stored.ok())
+        co_return stored.error();
+    if (!co_await self.businessGate())
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    if (*stored)
+        cloud.offlineEntriesLoaded = (*stored)->offlineEntriesLoaded;
+    co_return s->write([&]() -> Result<void> {
+        auto done = store(*s, cVault, cloud);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<AnyVault>> vaults) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (sc.isPelm) {
+        auto stored = readAll<PelmVault>(sc.store, cPelmVault);
+        if (!stored.ok())
+            co_return stored.error();
+        if (!co_await self.pelmGate())
+            co_return Result<void>();
+        const auto s = self.storeOf(sc.spaceId);
+        if (!s || !*stored)
+            co_return Result<void>();
+        co_return s->write([&]() -> Result<void> {
+            QList<PelmVault> given;
+            for (auto& v : vaults)
+                if (v && std::holds_alternative<PelmVault>(*v))
+                    given.append(std::get<PelmVault>(*v));
+            for (PelmVault& v : given) {
+                for (const PelmVault& old : **stored) {
+                    if (old.id != v.id)
+                        continue;
+                    if (old.offlineEntriesLoaded)
+                        v.offlineEntriesLoaded = true;
+                    if (old.masterPassword && !old.masterPassword->isEmpty())
+                        v.masterPassword = old.masterPassword;
+                }
+            }
+            // Vaults that are not private go; the private one stays when the server left it out.
+            for (const PelmVault& old : **stored) {
+                if (old.isPrivate == std::optional<bool>(false)) {
+                    auto removed = s->removeById(cPelmVault, old.isarId);
+                    if (!removed.ok())
+                        return removed.error();
+                }
+            }
+            for (const PelmVault& v : given) {
+                auto done = store(*s, cPelmVault, v);
+                if (!done.ok())
+                    return done.error();
+            }
+            return {};
+        });
+    }
+
+    auto stored = readAll<Vault>(sc.store, cVault);
+    if (!stored.ok())
+        co_return stored.error();
+    auto user = readFirst<AuthenticatedUser>(sc.store, cUser);
+    if (!user.ok())
+        co_return user.error();
+    if (!co_await self.businessGate())
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s || !*stored)
+        co_return Result<void>();
+    co_return s->write([&]() -> Result<void> {
+        QList<Vault> list;
+        for (auto& v : vaults)
+            if (v && std::holds_alternative<Vault>(*v))
+                list.append(std::get<Vault>(*v));
+        for (Vault& v : list)
+            for (const Vault& old : **stored)
+                if (old.id == v.id && old.offlineEntriesLoaded)
+                    v.offlineEntriesLoaded = true;
+        // The user's own vault and the system vault survive a list that lacks them.
+        if (*user) {
+            const User& u = **user;
+            std::optional<Vault> own;
+            for (const Vault& v : list)
+                if (v.isOwnUserVault(&u)) {
+                    own = v;
+                    break;
+                }
+            if (!own)
+                for (const Vault& old : **stored)
+                    if (old.id && old.id == u.vaultId) {
+                        own = old;
+                        break;
+                    }
+            if (own)
+                list.append(*own);
+        }
+        for (const Vault& old : **stored)
+            if (old.id == kSystemVaultId) {
+                list.append(old);
+                break;
+            }
+        auto cleared = s->remove(cVault);
+        if (!cleared.ok())
+            return cleared.error();
+        for (Vault v : list) {
+            // Written anew: the store gives the record its key (a duplicate id replaces the first).
+            v.isarId = kAutoIncrementKey;
+            auto done = store(*s, cVault, v);
+            if (!done.ok())
+                return done.error();
+        }
+        return {};
+    });
+}
+
+Result<std::optional<AnyVault>> LocalDatabaseService::getVaultById(const QString& id) const
+{
+    const Scope sc = scope();
+    if (sc.isPelm) {
+        auto v = readFirst<PelmVault>(sc.store, cPelmVault, {{QStringLiteral("vaultId"), id}});
+        if (!v.ok())
+            return v.error();
+        return *v ? std::optional<AnyVault>(AnyVault(**v)) : std::optional<AnyVault>();
+    }
+    auto v = readFirst<Vault>(sc.store, cVault, {{QStringLiteral("vaultId"), id}});
+    if (!v.ok())
+        return v.error();
+    return *v ? std::optional<AnyVault>(AnyVault(**v)) : std::optional<AnyVault>();
+}
+
+Result<std::optional<QList<AnyVault>>> LocalDatabaseService::getAllVaults(std::optional<bool> isPelm) const
+{
+    const Scope sc = scope();
+    const bool pelm = isPelm.value_or(sc.isPelm);
+    QList<AnyVault> out;
+    if (pelm) {
+        auto vaults = readAll<PelmVault>(sc.store, cPelmVault);
+        if (!vaults.ok())
+            return vaults.error();
+        if (!*vaults)
+            return std::optional<QList<AnyVault>>();
+        for (const auto& v : **vaults)
+            out.append(v);
+    } else {
+        auto vaults = readAll<Vault>(sc.store, cVault);
+        if (!vaults.ok())
+            return vaults.error();
+        if (!*vaults)
+            return std::optional<QList<AnyVault>>();
+        for (const auto& v : **vaults)
+            out.append(v);
+    }
+    return std::optional<QList<AnyVault>>(out);
+}
+
+Result<std::optional<QList<Vault>>> LocalDatabaseService::getAllCloudVaults() const
+{
+    return readAll<Vault>(scope().store, cVault);
+}
+
+Result<std::optional<QList<PelmVault>>> LocalDatabaseService::getAllPelmVaults() const
+{
+    return readAll<PelmVault>(scope().store, cPelmVault);
+}
+
+Result<std::optional<PelmVault>> LocalDatabaseService::getPelmPrivateVault() const
+{
+    auto vaults = getAllPelmVaults();
+    if (!vaults.ok())
+        return vaults.error();
+    if (*vaults)
+        for (const auto& v : **vaults)
+            if (v.isPrivate == std::optional<bool>(true))
+                return std::optional<PelmVault>(v);
+    return std::optional<PelmVault>();
+}
+
+// ---- entries -----------------------------------------------------------------------------------
+
+QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QList<Entry> entries) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    // Copies: the caller's records stay as they are.
+    const DateTime now = DateTime::fromUtcMicros(self.m_clock.nowMicros()).toLocal();
+    for (Entry& copy : entries)
+        if (copy.offlineCreationDate == DateTime())
+            copy.offlineCreationDate = now;
+
+    const bool allowed = sc.isPelm ? co_await self.pelmGate() : co_await self.businessGate();
+    if (!allowed)
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+
+    std::optional<Vault> markedCloud;
+    std::optional<PelmVault> markedPelm;
+    auto written = s->write([&]() -> Result<void> {
+        auto removed = s->remove(cEntry, {{QStringLiteral("isarVaultId"), vaultId}});
+        if (!removed.ok())
+            return removed.error();
+        for (Entry& copy : entries) {
+            copy.isarVaultId = vaultId;
+            if (sc.isPelm && copy.data) {
+                const auto encrypted = self.m_hooks.encryptPelmData ? self.m_hooks.encryptPelmData(*copy.data) : std::nullopt;
+                copy.data = encrypted.value_or(QString()); // never stored in clear
+            }
+        }
+        if (sc.isPelm) {
+            auto stored = readFirst<PelmVault>(s, cPelmVault, {{QStringLiteral("vaultId"), vaultId}});
+            if (!stored.ok())
+                return stored.error();
+            if (!*stored) {
+                stored = readFirst<PelmVault>(s, cPelmVault, {{QStringLiteral("idString"), vaultId}});
+                if (!stored.ok())
+                    return stored.error();
+            }
+            if (*stored) {
+                PelmVault& vault = *stored.value();
+                vault.offlineEntriesLoaded = true;
+                auto done = store(*s, cPelmVault, vault);
+                if (!done.ok())
+                    return done.error();
+                markedPelm = vault;
+            }
+        } else {
+            auto stored = readFirst<Vault>(s, cVault, {{QStringLiteral("vaultId"), vaultId}});
+            if (!stored.ok())
+                return stored.error();
+            if (*stored) {
+                Vault& vault = *stored.value();
+                vault.offlineEntriesLoaded = true;
+                auto done = store(*s, cVault, vault);
+                if (!done.ok())
+                    return done.error();
+                markedCloud = vault;
+            }
+        }
+        for (const Entry& copy : entries) {
+            auto done = store(*s, cEntry, copy);
+            if (!done.ok())
+                return done.error();
+        }
+        return {};
+    });
+    if (!written.ok())
+        co_return written;
+    // Only now are the entries in the cache: the vault may be shown as available offline.
+    if (markedPelm && self.m_hooks.pelmVaultAvailableOffline)
+        self.m_hooks.pelmVaultAvailableOffline(*markedPelm);
+    if (markedCloud && self.m_hooks.businessVaultAvailableOffline)
+        self.m_hooks.businessVaultAvailableOffline(*markedCloud);
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry& entry) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    const bool allowed = sc.isPelm ? co_await self.pelmGate() : co_await self.businessGate();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    co_return s->write([&]() -> Result<void> {
+        auto removed = s->remove(cEntry, {{QStringLiteral("entryId"), entry.id}, {QStringLiteral("isarVaultId"), vaultId}});
+        if (!removed.ok())
+            return removed.error();
+        entry.isarVaultId = vaultId;
+        // A refused write still drops the old copy.
+        if (!allowed)
+            return {};
+        if (sc.isPelm) {
+            if (entry.data) {
+                const auto encrypted = self.m_hooks.encryptPelmData ? self.m_hooks.encryptPelmData(*entry.data) : std::nullopt;
+                entry.data = encrypted.value_or(QString());
+            }
+            auto stored = readFirst<PelmVault>(s, cPelmVault, {{QStringLiteral("vaultId"), vaultId}});
+            if (!stored.ok())
+                return stored.error();
+            if (*stored) {
+                stored.value()->offlineEntriesLoaded = true;
+                auto done = store(*s, cPelmVault, **stored);
+                if (!done.ok())
+                    return done.error();
+            }
+        } else {
+            auto stored = readFirst<Vault>(s, cVault, {{QStringLiteral("vaultId"), vaultId}});
+            if (!stored.ok())
+                return stored.error();
+            if (*stored) {
+                stored.value()->offlineEntriesLoaded = true;
+                auto done = store(*s, cVault, **stored);
+                if (!done.ok())
+                    return done.error();
+            }
+        }
+        auto id = store(*s, cEntry, entry);
+        if (!id.ok())
+            return id.error();
+        entry.isarId = *id;
+        return {};
+    });
+}
+
+namespace {
+// Pelm entries come back with their data opened (the empty text when it cannot be).
+void openPelmData(QList<Entry>& entries, const DecryptText& decrypt)
+{
+    for (Entry& e : entries) {
+        if (!e.data)
+            continue;
+        const auto plain = decrypt ? decrypt(*e.data) : std::nullopt;
+        e.data = plain.value_or(QString());
+    }
+}
+} // namespace
+
+Result<std::optional<QList<Entry>>> LocalDatabaseService::getEntriesFromVaultId(const QString& vaultId) const
+{
+    const Scope sc = scope();
+    auto entries = readAll<Entry>(sc.store, cEntry, {{QStringLiteral("isarVaultId"), vaultId}});
+    if (entries.ok() && *entries && sc.isPelm)
+        openPelmData(*entries.value(), m_hooks.decryptPelmData);
+    return entries;
+}
+
+Result<std::optional<QList<Entry>>> LocalDatabaseService::getAllEntries() const
+{
+    const Scope sc = scope();
+    auto entries = readAll<Entry>(sc.store, cEntry);
+    if (entries.ok() && *entries && sc.isPelm)
+        openPelmData(*entries.value(), m_hooks.decryptPelmData);
+    return entries;
+}
+
+Result<std::optional<Entry>> LocalDatabaseService::getEntryFromId(const QString& id) const
+{
+    const Scope sc = scope();
+    auto entry = readFirst<Entry>(sc.store, cEntry, {{QStringLiteral("entryId"), id}});
+    if (entry.ok() && *entry && sc.isPelm) {
+        QList<Entry> one = {**entry};
+        openPelmData(one, m_hooks.decryptPelmData);
+        return std::optional<Entry>(one.first());
+    }
+    return entry;
+}
+
+Result<void> LocalDatabaseService::deleteEntryById(const Entry& entry) const
+{
+    const Scope sc = scope();
+    if (!sc.store)
+        return {};
+    return sc.store->write([&]() -> Result<void> {
+        auto done = sc.store->removeById(cEntry, entry.isarId);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<void> LocalDatabaseService::deleteEntryByIdAndVaultId(const QString& vaultId, const QString& entryId) const
+{
+    const Scope sc = scope();
+    if (!sc.store)
+        return {};
+    const auto s = sc.store;
+    // Data may hold cycles: each entry id is descended into once.
+    QSet<QString> visited;
+    std::function<Result<void>(const QString&)> deleteEntryAndChildren = [&](const QString& id) -> Result<void> {
+        if (visited.contains(id))
+            return {};
+        visited.insert(id);
+        auto removed = s->remove(cEntry, {{QStringLiteral("entryId"), id}, {QStringLiteral("isarVaultId"), vaultId}});
+        if (!removed.ok())
+            return removed.error();
+        auto children = s->findAll(cEntry, {{QStringLiteral("parentId"), id}});
+        if (!children.ok())
+            return children.error();
+        auto decoded = decodeAll<Entry>(cEntry, *children);
+        if (!decoded.ok())
+            return decoded.error();
+        for (const Entry& child : *decoded) {
+            auto done = deleteEntryAndChildren(child.id.value_or(QString()));
+            if (!done.ok())
+                return done;
+        }
+        return {};
+    };
+    return s->write([&]() { return deleteEntryAndChildren(entryId); });
+}
+
+Result<std::optional<QList<Entry>>> LocalDatabaseService::searchEntriesByName(const QString& query,
+                                                                              const std::optional<QString>& vaultId) const
+{
+    const Scope sc = scope();
+    if (!sc.store)
+        return std::optional<QList<Entry>>();
+    auto ids = sc.store->searchEntryNames(query, vaultId);
+    if (!ids.ok())
+        return ids.error();
+    auto forms = sc.store->findByIds(cEntry, *ids);
+    if (!forms.ok())
+        return forms.error();
+    auto entries = decodeAll<Entry>(cEntry, *forms);
+    if (!entries.ok())
+        return entries.error();
+    if (sc.isPelm)
+        openPelmData(entries.value(), m_hooks.decryptPelmData);
+    return std::optional<QList<Entry>>(std::move(entries).value());
+}
+
+// ---- recently viewed vaults --------------------------------------------------------------------
+
+Result<std::optional<QList<RecentlyViewedVault>>> LocalDatabaseService::getRecentlyViewedVaults() const
+{
+    return readAll<RecentlyViewedVault>(scope().store, cRecentlyViewed);
+}
+
+Result<void> LocalDatabaseService::putRecentlyViewedVault(const RecentlyViewedVault& view) const
+{
+    return putRecentlyViewedVaults({view});
+}
+
+Result<void> LocalDatabaseService::putRecentlyViewedVaults(const QList<RecentlyViewedVault>& views) const
+{
+    const auto s = scope().store;
+    if (!s)
+        return {};
+    return s->write([&]() -> Result<void> {
+        for (const auto& view : views) {
+            auto done = store(*s, cRecentlyViewed, view);
+            if (!done.ok())
+                return done.error();
+        }
+        return {};
+    });
+}
+
+Result<void> LocalDatabaseService::deleteRecentlyViewedVault(const RecentlyViewedVault& view) const
+{
+    const auto s = scope().store;
+    if (!s)
+        return {};
+    return s->write([&]() -> Result<void> {
+        auto done = s->remove(cRecentlyViewed, {{QStringLiteral("vaultId"), view.id}});
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+// ---- users and settings ------------------------------------------------------------------------
+
+Result<void> LocalDatabaseService::putUser(const AuthenticatedUser& user) const
+{
+    const auto s = scope().store;
+    if (!s)
+        return {};
+    return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cUser);
+        if (!cleared.ok())
+            return cleared.error();
+        AuthenticatedUser fresh = user;
+        fresh.isarId = kAutoIncrementKey;
+        auto done = store(*s, cUser, fresh);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<AuthenticatedUser>> LocalDatabaseService::getUser() const
+{
+    return readFirst<AuthenticatedUser>(scope().store, cUser);
+}
+
+Result<std::optional<AuthenticatedUser>> LocalDatabaseService::getUserById(const std::optional<QString>& userId) const
+{
+    const std::optional<QString> id = userId ? userId : selectedUserId();
+    return readFirst<AuthenticatedUser>(scope().store, cUser, {{QStringLiteral("id"), id}});
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putSystemSettings(std::optional<SystemSettings> settings) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (!co_await self.businessGate() || !settings)
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    co_return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cSystemSettings);
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cSystemSettings, *settings);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<SystemSettings>> LocalDatabaseService::getSystemSettings() const
+{
+    return readFirst<SystemSettings>(scope().store, cSystemSettings);
+}
+
+Result<void> LocalDatabaseService::putUserEntity(const UserEntity& entity) const
+{
+    const auto s = scope().store;
+    if (!s)
+        return {};
+    return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cUserEntity, {{QStringLiteral("id"), entity.id}});
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cUserEntity, entity);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<UserEntity>> LocalDatabaseService::getUserEntity() const
+{
+    return readFirst<UserEntity>(scope().store, cUserEntity);
+}
+
+Result<void> LocalDatabaseService::putPelmUser(const PelmAccountInfoEntity& info) const
+{
+    const auto s = scope().store;
+    if (!s)
+        return {};
+    return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cAccountInfo, {{QStringLiteral("id"), info.id}});
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cAccountInfo, info);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<PelmAccountInfoEntity>> LocalDatabaseService::getPelmUserById(const std::optional<QString>& userId) const
+{
+    const std::optional<QString> id = userId ? userId : selectedUserId();
+    return readFirst<PelmAccountInfoEntity>(scope().store, cAccountInfo, {{QStringLiteral("userId"), id}});
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putLoginAccessEntity(std::optional<PelmLoginAccessEntity> rights) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (!co_await self.pelmGate() || !rights)
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    co_return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cLoginAccess);
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cLoginAccess, *rights);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<PelmLoginAccessEntity>> LocalDatabaseService::getLoginAccessEntity() const
+{
+    return readFirst<PelmLoginAccessEntity>(scope().store, cLoginAccess);
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putDataSourceSettings(DataSourceSettings settings) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (!co_await self.pelmGate())
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    co_return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cDataSourceSettings);
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cDataSourceSettings, settings);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<DataSourceSettings>> LocalDatabaseService::getDataSourceSettings() const
+{
+    return readFirst<DataSourceSettings>(scope().store, cDataSourceSettings);
+}
+
+QCoro::Task<Result<void>> LocalDatabaseService::putPartialConnection(PartialConnectionModelCollection tree) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    if (!co_await self.pelmGate())
+        co_return Result<void>();
+    const auto s = self.storeOf(sc.spaceId);
+    if (!s)
+        co_return Result<void>();
+    tree.isFolder = tree.connectionType == std::optional<std::int64_t>(enumCode(ConnectionType::Group));
+    co_return s->write([&]() -> Result<void> {
+        auto cleared = s->remove(cTree, {{QStringLiteral("id"), tree.id}});
+        if (!cleared.ok())
+            return cleared.error();
+        auto done = store(*s, cTree, tree);
+        return done.ok() ? Result<void>() : Result<void>(done.error());
+    });
+}
+
+Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialConnectionTree(const QString& vaultId) const
+{
+    auto stored = readFirst<PartialConnectionModelCollection>(scope().store, cTree, {{QStringLiteral("repositoryId"), vaultId}});
+    if (!stored.ok())
+        return stored.error();
+    if (!*stored)
+        return std::optional<PartialConnectionModel>();
+    PartialConnectionModel model;
+    model.connectionType = (*stored)->connectionType;
+    model.id = (*stored)->id;
+    model.name = (*stored)->name;
+    model.partialConnections = (*stored)->partialConnections;
+    model.repositoryId = (*stored)->repositoryId;
+    model.root = (*stored)->root; // never stored: absent
+    return std::optional<PartialConnectionModel>(model);
+}
+
+Result<void> LocalDatabaseService::deleteForbiddenUserData(const std::optional<QString>& id) const
+{
+    if (auto s = storeOf(id.value_or(QString())))
+        return purge(*s, kBusinessPurgeSet);
+    return {};
+}
+
+Result<void> LocalDatabaseService::deleteForbiddenPelmUserData(const std::optional<QString>& id) const
+{
+    if (auto s = storeOf(id.value_or(QString())))
+        return purge(*s, kPelmPurgeSet);
+    return {};
+}
+
+} // namespace korvane

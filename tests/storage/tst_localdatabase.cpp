@@ -1,0 +1,457 @@
+#include "storage/AppDatabase.h"
+#include "storage/LocalDatabaseService.h"
+#include "storage/StorageTestUtil.h"
+#include "storage/objectstore/ObjectStore.h"
+#include "support/TestMain.h"
+
+#include <qcoro/qcorotask.h>
+
+using namespace korvane;
+using namespace korvane::records;
+using namespace korvane::test;
+
+namespace {
+
+Entry entry(const QString& id, const QString& name = {}, const std::optional<QString>& parentId = {})
+{
+    Entry e;
+    e.id = id;
+    EntryMetaData meta;
+    meta.name = name.isEmpty() ? id : name;
+    meta.parentId = parentId;
+    e.metadata = meta;
+    e.data = "payload of " + id;
+    return e;
+}
+
+Vault vault(const QString& id, std::int64_t type = 1)
+{
+    Vault v;
+    v.id = id;
+    v.name = "Vault " + id;
+    v.type = type;
+    return v;
+}
+
+PelmVault pelmVault(const QString& id, bool isPrivate = false)
+{
+    PelmVault v;
+    v.id = id;
+    v.isPrivate = isPrivate;
+    return v;
+}
+
+// A reversible stand-in for the Pelm key's cipher, enough to see that the cache never holds
+// the clear text.
+std::optional<QString> fakeEncrypt(const QString& plain)
+{
+    return QStringLiteral("sealed:") + QString::fromLatin1(plain.toUtf8().toBase64());
+}
+std::optional<QString> fakeDecrypt(const QString& sealed)
+{
+    if (!sealed.startsWith(QLatin1String("sealed:")))
+        return std::nullopt;
+    return QString::fromUtf8(QByteArray::fromBase64(sealed.mid(7).toLatin1()));
+}
+
+QStringList ids(const QList<Entry>& entries)
+{
+    QStringList out;
+    for (const auto& e : entries)
+        out.append(e.id.value_or(QString()));
+    return out;
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(task);
+}
+
+} // namespace
+
+class TestLocalDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<IsolatedHome> m_home;
+    AppDatabase m_db;
+    bool m_isPelm = false;
+    std::optional<AuthenticatedUser> m_cloudUser;
+    std::optional<UserEntity> m_serverUser;
+    bool m_haveKey = true;
+    QStringList m_availableOffline;
+    std::function<void()> m_duringGate;
+
+    LocalDatabaseService service()
+    {
+        LocalDatabaseService::Hooks hooks;
+        hooks.isPelm = [this] { return m_isPelm; };
+        hooks.currentCloudUser = [this]() -> QCoro::Task<std::optional<AuthenticatedUser>> {
+            if (m_duringGate)
+                m_duringGate();
+            // A copy: QCoro moves from a non-const lvalue given to co_return.
+            co_return std::optional<AuthenticatedUser>(m_cloudUser);
+        };
+        hooks.currentServerUser = [this]() -> QCoro::Task<std::optional<UserEntity>> { co_return std::optional<UserEntity>(m_serverUser); };
+        hooks.encryptPelmData = [this](const QString& t) { return m_haveKey ? fakeEncrypt(t) : std::nullopt; };
+        hooks.decryptPelmData = fakeDecrypt;
+        hooks.businessVaultAvailableOffline = [this](const Vault& v) {
+            // Called after the commit: the entries are there already.
+            auto stored = LocalDatabaseService().forSpace("space-a").getEntriesFromVaultId(*v.id);
+            m_availableOffline.append(*v.id + ":" + QString::number((*stored)->size()));
+        };
+        hooks.pelmVaultAvailableOffline = [this](const PelmVault& v) { m_availableOffline.append(v.identity()); };
+        return LocalDatabaseService(hooks);
+    }
+
+    void select(const QString& id) { QVERIFY(*m_db.setSelectedApplicationContext(id, QString("h"), QString("user-1"), m_isPelm ? 3 : 2)); }
+
+    void allowCloud(bool allowed)
+    {
+        AuthenticatedUser u;
+        u.id = "user-1";
+        u.vaultId = "own";
+        u.canAccessOffline = allowed;
+        m_cloudUser = u;
+    }
+
+    void allowServer(std::optional<std::int64_t> offlineMode)
+    {
+        UserEntity u;
+        u.id = "server-user";
+        if (offlineMode) {
+            CustomSecurity custom;
+            custom.korvaneOfflineMode = *offlineMode;
+            UserSecurityEntity security;
+            security.customSecurityEntity = custom;
+            u.userSecurity = security;
+        }
+        m_serverUser = u;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<IsolatedHome>();
+        m_isPelm = false;
+        m_cloudUser.reset();
+        m_serverUser.reset();
+        m_haveKey = true;
+        m_availableOffline.clear();
+        m_duringGate = nullptr;
+        QVERIFY(service().openBusinessInstance(QString("space-a")).ok());
+        QVERIFY(service().openBusinessInstance(QString("space-b")).ok());
+        select("space-a");
+    }
+    void cleanup()
+    {
+        ObjectStores::closeAll();
+        m_home.reset();
+    }
+
+    void putEntriesReplacesOneVault()
+    {
+        allowCloud(true);
+        QVERIFY(wait(service().putVault(vault("v1"))).ok());
+        QVERIFY(wait(service().putEntries("v1", {entry("a"), entry("b")})).ok());
+        QVERIFY(wait(service().putEntries("v2", {entry("c")})).ok());
+        QVERIFY(wait(service().putEntries("v1", {entry("b"), entry("d")})).ok());
+        QCOMPARE(ids(**service().getEntriesFromVaultId("v1")), QStringList({"b", "d"}));
+        QCOMPARE(ids(**service().getEntriesFromVaultId("v2")), QStringList({"c"}));
+        // The vault is marked, and the views are told only once the entries are committed.
+        QVERIFY(std::get<Vault>(**service().getVaultById("v1")).offlineEntriesLoaded);
+        QCOMPARE(m_availableOffline.last(), QString("v1:2"));
+        QVERIFY(wait(service().putEntries("v1", {})).ok());
+        QVERIFY((*service().getEntriesFromVaultId("v1"))->isEmpty());
+        QVERIFY(std::get<Vault>(**service().getVaultById("v1")).offlineEntriesLoaded);
+    }
+
+    void oneCachedCopyPerEntryId()
+    {
+        allowCloud(true);
+        QVERIFY(wait(service().putEntries("v1", {entry("a")})).ok());
+        QVERIFY(wait(service().putEntries("v2", {entry("a")})).ok());
+        QVERIFY((*service().getEntriesFromVaultId("v1"))->isEmpty());
+        QCOMPARE((*service().getAllEntries())->size(), 1);
+        QCOMPARE(*(*service().getEntryFromId("a"))->isarVaultId, QString("v2"));
+    }
+
+    void refusedBusinessGateWritesNothing()
+    {
+        allowCloud(true);
+        Entry cached = entry("a");
+        QVERIFY(wait(service().putEntry("v1", cached)).ok());
+        allowCloud(false);
+        QVERIFY(wait(service().putVault(vault("v1"))).ok());
+        QVERIFY(wait(service().putVaults({AnyVault(vault("v2"))})).ok());
+        QVERIFY(wait(service().putEntries("v3", {entry("z")})).ok());
+        QVERIFY((*service().getAllVaults())->isEmpty());
+        QCOMPARE(ids(**service().getAllEntries()), QStringList({"a"}));
+        // putEntry drops the old copy even when it may not write the new one.
+        Entry again = entry("a");
+        QVERIFY(wait(service().putEntry("v1", again)).ok());
+        QVERIFY((*service().getAllEntries())->isEmpty());
+        m_cloudUser.reset();
+        QVERIFY(wait(service().putEntries("v3", {entry("z")})).ok());
+        QVERIFY((*service().getAllEntries())->isEmpty());
+    }
+
+    void pelmGate_data()
+    {
+        QTest::addColumn<bool>("knownUser");
+        QTest::addColumn<int>("offlineMode"); // -1: no custom security part
+        QTest::addColumn<bool>("written");
+        QTest::newRow("unknown user") << false << -1 << false;
+        QTest::newRow("offline forbidden") << true << 0 << false;
+        QTest::newRow("offline allowed") << true << 3 << true;
+        QTest::newRow("no security part") << true << -1 << true;
+    }
+    void pelmGate()
+    {
+        QFETCH(bool, knownUser);
+        QFETCH(int, offlineMode);
+        QFETCH(bool, written);
+        m_isPelm = true;
+        if (knownUser)
+            allowServer(offlineMode < 0 ? std::nullopt : std::optional<std::int64_t>(offlineMode));
+        QVERIFY(wait(service().putEntries("pv", {entry("a")})).ok());
+        QVERIFY(wait(service().putVault(AnyVault(pelmVault("pv")))).ok());
+        DataSourceSettings settings;
+        QVERIFY(wait(service().putDataSourceSettings(settings)).ok());
+        QCOMPARE((*service().getAllEntries())->size(), written ? 1 : 0);
+        QCOMPARE((*service().getAllVaults())->size(), written ? 1 : 0);
+        QCOMPARE(service().getDataSourceSettings()->has_value(), written);
+    }
+
+    void operationStaysWithItsSpace()
+    {
+        allowCloud(true);
+        // The user switches to space B while the write of space A waits for its gate.
+        m_duringGate = [this] { select("space-b"); };
+        QVERIFY(wait(service().putEntries("v1", {entry("a")})).ok());
+        m_duringGate = nullptr;
+        QCOMPARE((*service().forSpace("space-a").getAllEntries())->size(), 1);
+        QCOMPARE((*service().forSpace("space-b").getAllEntries())->size(), 0);
+    }
+
+    void pelmDataIsSealedAndComesBackWhole()
+    {
+        m_isPelm = true;
+        allowServer(3);
+        Entry e = entry("a");
+        e.data = QString::fromUtf8("{\"Name\":\"Zürich – 東京 🔑\"}");
+        QVERIFY(wait(service().putEntries("pv", {e})).ok());
+        auto rawForm = ObjectStores::find("space-a")->findFirst("Entry");
+        QVERIFY(!(*rawForm)->json.contains("Z\xc3\xbcrich"));
+        QCOMPARE(*(*service().getEntryFromId("a"))->data, *e.data);
+        // Without a key the data is stored empty, never in clear.
+        m_haveKey = false;
+        Entry single = entry("b");
+        QVERIFY(wait(service().putEntry("pv", single)).ok());
+        QCOMPARE(*single.data, QString(""));
+        QVERIFY(!ObjectStores::find("space-a")->findFirst("Entry", {{"entryId", QString("b")}})->value().json.contains("payload"));
+    }
+
+    void pelmVaultListKeepsPrivateVaultAndPasswords()
+    {
+        m_isPelm = true;
+        allowServer(3);
+        PelmVault locked = pelmVault("shared");
+        locked.masterPassword = "sealed-password";
+        QVERIFY(wait(service().putVault(AnyVault(locked), false)).ok());
+        QVERIFY(wait(service().putVault(AnyVault(pelmVault("private", true)))).ok());
+        QVERIFY(wait(service().putEntries("shared", {entry("a")})).ok());
+        QVERIFY(wait(service().putVaults({AnyVault(pelmVault("shared")), AnyVault(pelmVault("new")), std::nullopt})).ok());
+        auto vaults = *service().getAllPelmVaults();
+        QStringList names;
+        for (const auto& v : *vaults) {
+            names.append(*v.id);
+            if (*v.id == "shared") {
+                QCOMPARE(*v.masterPassword, QString("sealed-password"));
+                QVERIFY(v.offlineEntriesLoaded);
+            }
+        }
+        names.sort();
+        QCOMPARE(names, QStringList({"new", "private", "shared"}));
+        QCOMPARE(*(*service().getPelmPrivateVault())->id, QString("private"));
+    }
+
+    void cloudVaultListKeepsOwnAndSystemVault()
+    {
+        allowCloud(true);
+        QVERIFY(service().putUser(*m_cloudUser).ok());
+        QVERIFY(wait(service().putVaults({AnyVault(vault("own", 0)), AnyVault(vault(LocalDatabaseService::kSystemVaultId, 3)),
+                                          AnyVault(vault("x"))})).ok());
+        QVERIFY(wait(service().putVaults({AnyVault(vault("y"))})).ok());
+        QStringList names;
+        const auto stored = service().getAllCloudVaults();
+        for (const auto& v : **stored)
+            names.append(*v.id);
+        names.sort();
+        QCOMPARE(names, QStringList({LocalDatabaseService::kSystemVaultId, "own", "y"}));
+        // A list holding the own vault stores it once.
+        QVERIFY(wait(service().putVaults({AnyVault(vault("own", 0))})).ok());
+        QCOMPARE((*service().getAllCloudVaults())->size(), 2);
+    }
+
+    void folderDeleteTakesItsDescendants()
+    {
+        allowCloud(true);
+        QVERIFY(wait(service().putEntries("v1", {entry("folder"), entry("child", {}, QString("folder")),
+                                                 entry("grandchild", {}, QString("child")), entry("loop", {}, QString("loop"))})).ok());
+        QVERIFY(wait(service().putEntries("v2", {entry("elsewhere", {}, QString("folder"))})).ok());
+        QVERIFY(service().deleteEntryByIdAndVaultId("v1", "folder").ok());
+        QCOMPARE(ids(**service().getEntriesFromVaultId("v1")), QStringList({"loop"}));
+        QCOMPARE(ids(**service().getEntriesFromVaultId("v2")), QStringList({"elsewhere"}));
+        // A cycle in the data ends.
+        QVERIFY(service().deleteEntryByIdAndVaultId("v1", "loop").ok());
+        QVERIFY((*service().getEntriesFromVaultId("v1"))->isEmpty());
+    }
+
+    void recentlyViewedKeepsOnePerVault()
+    {
+        RecentlyViewedVault first;
+        first.id = "v1";
+        first.recentlyViewedDate = DateTime::fromUtcMicros(1000);
+        RecentlyViewedVault later = first;
+        later.recentlyViewedDate = DateTime::fromUtcMicros(2000);
+        QVERIFY(service().putRecentlyViewedVault(first).ok());
+        QVERIFY(service().putRecentlyViewedVault(later).ok());
+        auto views = *service().getRecentlyViewedVaults();
+        QCOMPARE(views->size(), 1);
+        QCOMPARE(*views->first().recentlyViewedDate, DateTime::fromUtcMicros(2000));
+        QCOMPARE(later.toJson(), QByteArray(R"({"id":"v1"})"));
+        QVERIFY(service().deleteRecentlyViewedVault(later).ok());
+        QVERIFY((*service().getRecentlyViewedVaults())->isEmpty());
+    }
+
+    void clearingCachesKeepsUsersAndViews()
+    {
+        QVERIFY(LocalDatabaseService().deleteAllFromDisk()); // nothing registered yet
+        BusinessApplication space;
+        space.id = "space-a";
+        space.url = "h";
+        QVERIFY(*m_db.createBusinessApplication(space));
+        allowCloud(true);
+        QVERIFY(service().putUser(*m_cloudUser).ok());
+        QVERIFY(wait(service().putVault(vault("v1"))).ok());
+        QVERIFY(wait(service().putEntries("v1", {entry("a")})).ok());
+        RecentlyViewedVault view;
+        view.id = "v1";
+        QVERIFY(service().putRecentlyViewedVault(view).ok());
+        QVERIFY(service().deleteAllFromDisk());
+        QVERIFY((*service().getAllEntries())->isEmpty());
+        QVERIFY((*service().getAllVaults())->isEmpty());
+        QVERIFY(service().getUser()->has_value());
+        QCOMPARE((*service().getRecentlyViewedVaults())->size(), 1);
+        // The forbidden-data purge of a named space does the same.
+        QVERIFY(wait(service().putEntries("v1", {entry("b")})).ok());
+        QVERIFY(service().deleteForbiddenUserData(QString("space-a")).ok());
+        QVERIFY((*service().getAllEntries())->isEmpty());
+        QVERIFY(service().getUser()->has_value());
+    }
+
+    void usersAndSettings()
+    {
+        allowCloud(true);
+        AuthenticatedUser other = *m_cloudUser;
+        other.id = "user-2";
+        QVERIFY(service().putUser(*m_cloudUser).ok());
+        QVERIFY(service().putUser(other).ok());
+        QCOMPARE(*(*service().getUser())->id, QString("user-2"));
+        // Without an id: the selected context's user (user-1 here), which is gone now.
+        QVERIFY(!*service().getUserById());
+        QVERIFY(*service().getUserById(QString("user-2")));
+        QVERIFY(wait(service().putSystemSettings(std::nullopt)).ok());
+        QVERIFY(!*service().getSystemSettings());
+        SystemSettings settings;
+        settings.id = "s";
+        QVERIFY(wait(service().putSystemSettings(settings)).ok());
+        QCOMPARE(*(*service().getSystemSettings())->id, QString("s"));
+    }
+
+    void pelmAccountAndTrees()
+    {
+        m_isPelm = true;
+        allowServer(3);
+        PelmAccountInfoEntity info;
+        info.id = "a1";
+        info.userId = "user-1";
+        QVERIFY(service().putPelmUser(info).ok());
+        QVERIFY(service().putPelmUser(info).ok());
+        QCOMPARE(*(*service().getPelmUserById())->id, QString("a1"));
+        PartialConnectionModelCollection tree;
+        tree.id = "t";
+        tree.repositoryId = "pv";
+        tree.name = "root";
+        tree.connectionType = 25;
+        PartialConnectionModel child;
+        child.id = "c";
+        child.name = "child";
+        tree.partialConnections = QList<PartialConnectionModel>{child};
+        QVERIFY(wait(service().putPartialConnection(tree)).ok());
+        QVERIFY(wait(service().putPartialConnection(tree)).ok());
+        QCOMPARE(*ObjectStores::find("space-a")->count("PartialConnectionModelCollection"), 1);
+        const PartialConnectionModel model = **service().getPartialConnectionTree("pv");
+        QCOMPARE(*model.id, QString("t"));
+        QCOMPARE(model.partialConnections->size(), 1);
+        QVERIFY(!model.root);
+        QVERIFY(!*service().getPartialConnectionTree("other"));
+    }
+
+    void searchFindsNamesLikeTheRecordSearch()
+    {
+        allowCloud(true);
+        QVERIFY(wait(service().putEntries("v1", {entry("1", QString::fromUtf8("Élan")), entry("2", "Elan"),
+                                                 entry("3", "Other")})).ok());
+        auto found = service().searchEntriesByName("ELAN");
+        QVERIFY2(found.ok(), why(found).constData());
+        QCOMPARE(ids(**found), QStringList({"1", "2"}));
+        QCOMPARE(ids(**service().searchEntriesByName(QString::fromUtf8("élan"))), QStringList({"1"}));
+        QCOMPARE(ids(**service().searchEntriesByName("la", QString("v1"))), QStringList({"1", "2"}));
+        QVERIFY((*service().searchEntriesByName("la", QString("v2")))->isEmpty());
+    }
+
+    void notOpenMeansNothing()
+    {
+        select("space-none");
+        QVERIFY(!*service().getAllEntries());
+        QVERIFY(!*service().getAllVaults());
+        QVERIFY(!*service().getUser());
+        allowCloud(true);
+        QVERIFY(wait(service().putEntries("v", {entry("a")})).ok());
+    }
+
+    void badStoreFileIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("text file") << "not-a-database.db";
+        QTest::newRow("other program's database") << "foreign.db";
+    }
+    void badStoreFileIsRefusedAndKept()
+    {
+        QFETCH(QString, fixture);
+        const QString path = ObjectStores::filePath("broken");
+        QVERIFY(copyFixture(fixture, path));
+        const QByteArray before = fileHash(path);
+        auto opened = service().openBusinessInstance(QString("broken"));
+        QVERIFY(!opened.ok());
+        QCOMPARE(countInLog("Cannot open the offline cache broken"), 1);
+        QCOMPARE(fileHash(path), before);
+        select("broken");
+        QVERIFY(!*service().getAllEntries());
+        // The other spaces' caches keep working.
+        allowCloud(true);
+        QVERIFY(wait(service().forSpace("space-b").putEntries("v", {entry("a")})).ok());
+        QCOMPARE((*service().forSpace("space-b").getAllEntries())->size(), 1);
+    }
+
+    void openTwiceAndBadNamesFail()
+    {
+        QVERIFY(!service().openBusinessInstance(QString("space-a")).ok());
+        QVERIFY(!service().openBusinessInstance(QString("../escape")).ok());
+        QVERIFY(!service().openBusinessInstance(QString("..")).ok());
+    }
+};
+
+KORVANE_TEST_MAIN(TestLocalDatabase)
+#include "tst_localdatabase.moc"
