@@ -49,6 +49,8 @@ void prepareProcess()
 
 void setupApplication()
 {
+    // Test executables live in <build>/tests; paths given to tests are relative to <build>.
+    QDir::setCurrent(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
 }
