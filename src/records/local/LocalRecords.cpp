@@ -2,9 +2,11 @@
 #include "core/JsonWriter.h"
 #include "records/local/AppRecords.h"
 #include "records/local/Converters.h"
+#include "records/local/Options.h"
 #include "records/local/Spaces.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QStringDecoder>
 
@@ -185,6 +187,72 @@ int AuthenticatorEntry::compareTo(const AuthenticatorEntry& other) const
     const int byAccount =
         QString::compare(account.value_or(QString()).toLower(), other.account.value_or(QString()).toLower(), Qt::CaseSensitive);
     return byAccount < 0 ? -1 : (byAccount > 0 ? 1 : 0);
+}
+
+} // namespace korvane::records
+
+namespace korvane::records {
+
+// ---- option records ---------------------------------------------------------------------------
+
+Result<AutofillOptions> AutofillOptions::readStored(QByteArrayView json)
+{
+    auto options = fromJson(json);
+    if (!options.ok())
+        return options;
+    // The reader of these options has no defaults for three of its keys.
+    if (!options->autofillEnabled)
+        return Error{QStringLiteral("autofillOptions: \"autofillEnabled\" is missing")};
+    if (!options->autofillSyncing)
+        return Error{QStringLiteral("autofillOptions: \"autofillSyncing\" is missing")};
+    if (!options->disabledVaultsId)
+        return Error{QStringLiteral("autofillOptions: \"disabledVaultsId\" is missing")};
+    for (const JsonRaw& element : *options->disabledVaultsId) {
+        const QJsonDocument doc = QJsonDocument::fromJson(element.json);
+        if (!doc.isObject())
+            return Error{QStringLiteral("autofillOptions: an element of \"disabledVaultsId\" is not an object")};
+        const QJsonObject object = doc.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!it.value().isArray())
+                return Error{QStringLiteral("autofillOptions: \"disabledVaultsId\" holds a value that is not a list")};
+            for (const QJsonValue id : it.value().toArray())
+                if (!id.isString())
+                    return Error{QStringLiteral("autofillOptions: \"disabledVaultsId\" holds an id that is not a text")};
+        }
+    }
+    return options;
+}
+
+AutofillOptions AutofillOptions::empty()
+{
+    AutofillOptions options;
+    options.autofillEnabled = OrderedMap<bool>();
+    options.autofillSyncing = OrderedMap<bool>();
+    options.vaultSyncing = QList<QString>();
+    options.disabledVaultsId = QList<JsonRaw>();
+    return options;
+}
+
+QStringList AutofillOptions::disabledVaults(const QString& spaceId) const
+{
+    QStringList ids;
+    if (!disabledVaultsId)
+        return ids;
+    for (const JsonRaw& element : *disabledVaultsId)
+        for (const QJsonValue id : QJsonDocument::fromJson(element.json).object().value(spaceId).toArray())
+            ids.append(id.toString());
+    return ids;
+}
+
+void AutofillOptions::removeSpace(const QString& spaceId)
+{
+    if (autofillEnabled)
+        autofillEnabled->remove(spaceId);
+    if (autofillSyncing)
+        autofillSyncing->remove(spaceId);
+    if (disabledVaultsId)
+        disabledVaultsId->removeIf(
+            [&](const JsonRaw& element) { return QJsonDocument::fromJson(element.json).object().contains(spaceId); });
 }
 
 } // namespace korvane::records
