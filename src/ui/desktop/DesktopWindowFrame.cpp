@@ -89,6 +89,7 @@ DesktopWindowFrame::DesktopWindowFrame(QWidget* content, QWidget* parent)
 
     m_menuBar = new QMenuBar(m_titleBar);
     m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setFixedHeight(32);
     QMenu* file = m_menuBar->addMenu(tr_(QStringLiteral("lblFile")));
     addCommand(file, QStringLiteral("butCheckForUpdates"), FrameCommand::CheckForUpdates);
     addCommand(file, QStringLiteral("lblSettings"), FrameCommand::Settings);
@@ -104,7 +105,7 @@ DesktopWindowFrame::DesktopWindowFrame(QWidget* content, QWidget* parent)
     addCommand(help, QStringLiteral("mnuFollowUsBlog"), FrameCommand::Blog);
     addCommand(help, QStringLiteral("lblKnowledgeBase"), FrameCommand::KnowledgeBase);
     addCommand(help, QStringLiteral("butShowReleaseNotes"), FrameCommand::ReleaseNotes);
-    row->addWidget(m_menuBar);
+    row->addWidget(m_menuBar, 0, Qt::AlignVCenter);
 
     auto* drag = new DragArea(m_titleBar);
     drag->setObjectName(QStringLiteral("TitleBarDrag"));

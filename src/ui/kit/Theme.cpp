@@ -141,7 +141,7 @@ QString Theme::styleSheet(const ThemeTokens& t)
     css += QStringLiteral("#TitleBar, #TitleBar QMenuBar, #TitleBarDrag, #WindowButtons { background: %1; }\n").arg(c(t.appBar));
     css += QStringLiteral("#TitleBar QLabel#TitleText { color: %1; font-size: %2px; }\n").arg(c(t.titleText)).arg(t.smallFontSize);
     css += QStringLiteral("#TitleBar QMenuBar { color: %1; font-size: %2px; border: none; }\n").arg(c(t.titleText)).arg(t.smallFontSize);
-    css += QStringLiteral("#TitleBar QMenuBar::item { padding: 0 10px; min-height: 32px; background: transparent; color: %1; }\n").arg(c(t.titleText));
+    css += QStringLiteral("#TitleBar QMenuBar::item { padding: 8px 10px; background: transparent; color: %1; }\n").arg(c(t.titleText));
     css += QStringLiteral("#TitleBar QMenuBar::item:selected { background: %1; }\n").arg(c(t.buttonHover));
     css += QStringLiteral("QMenu { background: %1; color: %2; font-size: %3px; border: 1px solid %4; }\n")
                .arg(c(t.surface), c(t.text)).arg(t.smallFontSize).arg(c(t.divider));
