@@ -28,6 +28,7 @@ struct PeerResponse {
     int status = 200;
     HeaderList headers;
     std::string body;
+    int delayMs = 0; ///< How long to wait before answering (a slow service).
 
     static PeerResponse json(int status, std::string body);
 };

@@ -1,14 +1,18 @@
 #include "Services.h"
 
+#include "IdentityService.h"
+#include "OrganisationService.h"
 #include "RouteRegistry.h"
+#include "ServerTokenService.h"
 
 namespace peer {
 
 void registerServices(RouteRegistry& routes)
 {
-    // One line per service, e.g. registerIdentityService(routes); none are built in yet, so every
-    // request is answered by a scripted answer or "no route".
-    (void)routes;
+    // One line per service; a request no route answers gets a scripted answer or "no route".
+    registerIdentityService(routes);
+    registerServerTokenService(routes);
+    registerOrganisationService(routes);
 }
 
 } // namespace peer

@@ -161,7 +161,10 @@ int main(int argc, char** argv)
     const httplib::Server::Handler handler = [&peer](const httplib::Request& request, httplib::Response& response) {
         peer::PeerRequest peerRequest = toPeerRequest(request);
         try {
-            applyResponse(peer.handle(peerRequest), response);
+            const peer::PeerResponse answer = peer.handle(peerRequest);
+            if (answer.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+            applyResponse(answer, response);
         } catch (const std::exception& e) {
             applyResponse(peer::PeerResponse{500, {{"Content-Type", "text/plain"}},
                                              std::string("korvane-peer failed: ") + e.what()},

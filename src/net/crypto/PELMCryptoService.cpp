@@ -1,5 +1,7 @@
 #include "net/crypto/PELMCryptoService.h"
 
+#include "net/Jwt.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -7,21 +9,12 @@ namespace korvane {
 
 namespace {
 
-// The claims of a JWT: the JSON object in the Base64url middle part (RFC 7519).
 Result<QJsonObject> jwtClaims(const QString& token)
 {
-    const Error notJwt{QStringLiteral("The access token is not a JWT")};
-    const QStringList parts = token.split(QLatin1Char('.'));
-    if (parts.size() != 3 || parts.at(1).isEmpty())
-        return notJwt;
-    auto payload = CryptoUtils::decodeBase64(CryptoUtils::addPaddingToBase64String(parts.at(1)));
-    if (!payload)
-        return notJwt;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(*payload, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return notJwt;
-    return document.object();
+    auto claims = Jwt::claims(token);
+    if (!claims)
+        return Error{QStringLiteral("The access token is not a JWT")};
+    return claims;
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// A space's token record: one JSON object text per space in the secure store, under the space's
+// id ("accessToken", "refreshToken", "idToken"; a Business record adds "companyKey", a Personal one
+// "masterKey", "personalKey" and its account keys). Values the program does not know are kept.
+#include "core/Result.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace korvane {
+
+class TokenRecord {
+public:
+    TokenRecord() = default;
+    explicit TokenRecord(QJsonObject object) : m_object(std::move(object)) {}
+
+    /// The record in a stored text; an error when it is not a JSON object.
+    static Result<TokenRecord> fromJsonText(const QString& text);
+    /// The known keys first, in their documented order, then any others by name. A key set to
+    /// none is written as null.
+    QString toJsonText() const;
+
+    /// A text value; none when absent, null or not a text.
+    std::optional<QString> text(const QString& key) const;
+    void set(const QString& key, const std::optional<QString>& value);
+    bool contains(const QString& key) const { return m_object.contains(key); }
+    const QJsonObject& object() const { return m_object; }
+    bool operator==(const TokenRecord&) const = default;
+
+private:
+    QJsonObject m_object;
+};
+
+} // namespace korvane
