@@ -64,7 +64,8 @@ void AppShell::start()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
 
-    // Offline stores open in the background - slot (object stores).
+    // The offline stores open in the background; start-up goes on meanwhile.
+    QTimer::singleShot(0, m_services.get(), [this] { m_services->initOfflineStores(); });
 
     services.treeViewSize = int(preferences.integerOr(QStringLiteral("treeviewSize")));
     const QJsonValue language = preferences.plainValue(QStringLiteral("languageCode"));

@@ -7,6 +7,7 @@
 #include "state/Services.h"
 #include "storage/AppEnv.h"
 #include "storage/LogHelper.h"
+#include "storage/offline/ConnectivityService.h"
 #include "ui/desktop/DesktopBaseView.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/Navigator.h"
@@ -145,10 +146,25 @@ bool MainWindow::isLockScreenShown() const
     return false;
 }
 
+std::optional<ApplicationType> MainWindow::currentBaseViewType() const
+{
+    QWidget* base = currentBaseView();
+    if (auto* desktop = qobject_cast<DesktopBaseView*>(base))
+        return desktop->applicationType();
+    if (auto* phone = qobject_cast<MobileBaseView*>(base))
+        return phone->request().applicationType;
+    return std::nullopt;
+}
+
 void MainWindow::replaceWithBaseView(const BaseViewRequest& request)
 {
     QWidget* view = makeBaseView(request);
-    m_navigator->replace(view, Navigator::Transition::None);
+    QWidget* base = currentBaseView();
+    // A lock screen above the base view stays: only an unlock takes it away.
+    if (base && base != m_navigator->top())
+        m_navigator->replacePage(base, view);
+    else
+        m_navigator->replace(view, Navigator::Transition::None);
     Q_EMIT baseViewShown(view);
 }
 
@@ -160,6 +176,21 @@ void MainWindow::pushBaseView(const BaseViewRequest& request)
 }
 
 bool MainWindow::popTop() { return m_navigator->pop(); }
+
+void MainWindow::toggleForceOffline()
+{
+    // Without any connection there is nothing to go online to: the mode stays.
+    if (!ConnectivityService::instance().hasConnectivity())
+        return;
+    OfflineNotifier* offline = &m_services.offlineNotifier();
+    const bool forced = !offline->forceOffline();
+    auto run = [](OfflineNotifier* offline, bool forced) -> QCoro::Task<void> {
+        co_await offline->setForceOffline(forced);
+        offline->reloadOffline();
+        // Usage event for the forced-offline mode - slot (usage analytics).
+    };
+    run(offline, forced);
+}
 
 void MainWindow::showWindow()
 {
@@ -194,7 +225,7 @@ void MainWindow::onFrameCommand(int value)
             m_root->openSettingsPage();
         break;
     case FrameCommand::ToggleOffline:
-        // The forced-offline switch needs the offline notifier - slot (offline state).
+        toggleForceOffline();
         break;
     case FrameCommand::Exit:
         if (m_root)

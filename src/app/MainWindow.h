@@ -36,6 +36,7 @@ public:
     void pushLockScreen(LockScreenFlags flags) override;
     void replaceLockScreen(LockScreenFlags flags) override;
     bool isLockScreenShown() const override;
+    std::optional<ApplicationType> currentBaseViewType() const override;
     void replaceWithBaseView(const BaseViewRequest& request) override;
     void pushBaseView(const BaseViewRequest& request) override;
     bool popTop() override;
@@ -64,6 +65,7 @@ private:
     QWidget* makeBaseView(const BaseViewRequest& request);
     QWidget* makeLockScreen(LockScreenFlags flags);
     void onFrameCommand(int command);
+    void toggleForceOffline();
 
     Services& m_services;
     LayoutKind m_layout;

@@ -85,6 +85,7 @@ int runTrayWindow(const QStringList& arguments)
     }
 
     Services services;
+    QTimer::singleShot(0, &services, [&services] { services.initOfflineStores(); });
     TrayWindow window(services);
     window.hide();
 

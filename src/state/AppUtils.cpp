@@ -2,6 +2,7 @@
 
 #include "platform/LocalAuth.h"
 #include "storage/LogHelper.h"
+#include "storage/offline/OfflineNotifier.h"
 #include "storage/PreferenceService.h"
 
 #include <QDesktopServices>
@@ -42,6 +43,56 @@ bool setSkipLocked(const PreferenceService& preferences, bool skipLocked)
     LockingOptions options = getLockingOptions(preferences);
     options.skipLocked = skipLocked;
     return setLockingOptions(preferences, options);
+}
+
+namespace {
+/// A stored option record: the reader's result, or the default (with a log line) when the text
+/// is missing or unreadable.
+template <typename Record, typename Reader>
+Record readOption(const PreferenceService& preferences, const QString& key, Record fallback, Reader read)
+{
+    const QJsonValue stored = preferences.plainValue(key);
+    if (!stored.isString())
+        return fallback;
+    auto record = read(stored.toString().toUtf8());
+    if (!record) {
+        LogHelper::writeInLog(key + QStringLiteral(": ") + record.error().message);
+        return fallback;
+    }
+    return record.value();
+}
+} // namespace
+
+records::AutofillOptions getAutofillOptions(const PreferenceService& preferences)
+{
+    records::AutofillOptions options = readOption(preferences, QStringLiteral("autofillOptions"), records::AutofillOptions::empty(),
+                                                  [](const QByteArray& json) { return records::AutofillOptions::readStored(json); });
+    if (!options.vaultSyncing)
+        options.vaultSyncing = QList<QString>{};
+    return options;
+}
+
+bool setAutofillOptions(const PreferenceService& preferences, const records::AutofillOptions& options)
+{
+    return preferences.setPlainValue(QStringLiteral("autofillOptions"), QString::fromUtf8(options.toJson()));
+}
+
+records::OfflineOptions getOfflineOptions(const PreferenceService& preferences) { return OfflineNotifier::getOfflineOptions(preferences); }
+
+bool setOfflineOptions(const PreferenceService& preferences, const records::OfflineOptions& options)
+{
+    return OfflineNotifier::setOfflineOptions(preferences, options);
+}
+
+records::PelmSearchOptions getPelmSearchOptions(const PreferenceService& preferences)
+{
+    return readOption(preferences, QStringLiteral("pelmSearchOptions"), records::PelmSearchOptions{},
+                      [](const QByteArray& json) { return records::PelmSearchOptions::fromJson(json); });
+}
+
+bool setPelmSearchOptions(const PreferenceService& preferences, const records::PelmSearchOptions& options)
+{
+    return preferences.setPlainValue(QStringLiteral("pelmSearchOptions"), QString::fromUtf8(options.toJson()));
 }
 
 bool isDesktopLocalAuthEnabled() { return LocalAuth::isDeviceSupported(); }

@@ -24,6 +24,17 @@ bool setLockingOptions(const PreferenceService& preferences, const LockingOption
 /// Sets `skipLocked` and keeps every other option as stored.
 bool setSkipLocked(const PreferenceService& preferences, bool skipLocked);
 
+/// The autofill options; empty maps and lists when nothing (readable) is stored, and an empty
+/// `vaultSyncing` list when the stored text has none.
+records::AutofillOptions getAutofillOptions(const PreferenceService& preferences);
+bool setAutofillOptions(const PreferenceService& preferences, const records::AutofillOptions& options);
+/// The forced-offline choice; not forced when nothing (readable) is stored.
+records::OfflineOptions getOfflineOptions(const PreferenceService& preferences);
+bool setOfflineOptions(const PreferenceService& preferences, const records::OfflineOptions& options);
+/// The further fields a Pelm search looks at; all off when nothing (readable) is stored.
+records::PelmSearchOptions getPelmSearchOptions(const PreferenceService& preferences);
+bool setPelmSearchOptions(const PreferenceService& preferences, const records::PelmSearchOptions& options);
+
 /// Whether the platform's local authentication supports biometrics (never on Linux).
 bool isDesktopLocalAuthEnabled();
 /// False when not asked for or when biometrics cannot be checked; otherwise the prompt's outcome.

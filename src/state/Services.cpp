@@ -1,5 +1,10 @@
 #include "state/Services.h"
 
+#include "state/AppUtils.h"
+#include "state/ShellNavigator.h"
+#include "storage/LogHelper.h"
+#include "storage/offline/ConnectivityService.h"
+
 namespace korvane {
 
 Services::Services(QString folder, Clock clock, QObject* parent)
@@ -9,9 +14,32 @@ Services::Services(QString folder, Clock clock, QObject* parent)
       m_appDatabase(m_folder),
       m_preferences(m_folder)
 {
+    LocalDatabaseService::Hooks cache;
+    cache.isPelm = [this] { return m_appService && m_appService->isPelm; };
+    // Pelm entry sealing and the signed-in users - slots (server entries service, user models).
+    m_localDatabase = std::make_unique<LocalDatabaseService>(cache, m_folder, m_clock);
+
     // Plain services in their order, then the notifiers in theirs.
     m_lockService = std::make_unique<LockService>();
     m_appService = std::make_unique<AppService>(m_preferences);
+    OfflineNotifier::Hooks offline;
+    // Token refresh when back online - slot (token helper).
+    offline.hasConnectivity = [] { return ConnectivityService::instance().hasConnectivity(); };
+    offline.reloadWindow = [this] {
+        if (!m_navigator || !m_navigator->hasCurrent())
+            return;
+        if (AppUtils::getLockingOptions(m_preferences).appIsLocked) {
+            if (!m_navigator->isLockScreenShown())
+                m_navigator->pushLockScreen({});
+            return;
+        }
+        if (const auto type = m_navigator->currentBaseViewType())
+            m_navigator->replaceWithBaseView(BaseViewRequest(*type));
+    };
+    m_offlineNotifier = std::make_unique<OfflineNotifier>(m_appDatabase, m_preferences, offline);
+    // Network loads of the entries facade and the Personal service - slots.
+    m_syncVaultService = std::make_unique<SyncVaultService>(*m_offlineNotifier, m_preferences, m_appDatabase,
+                                                            SyncVaultService::Hooks{}, m_folder, m_clock);
     m_applicationNotifier = std::make_unique<ApplicationNotifier>();
     m_sessionManager = std::make_unique<SessionManagerNotifier>(
         m_preferences, [this] {
@@ -23,5 +51,24 @@ Services::Services(QString folder, Clock clock, QObject* parent)
 }
 
 Services::~Services() = default;
+
+void Services::initOfflineStores()
+{
+    const auto business = m_appDatabase.getAllBusinessApplications();
+    const auto pelm = m_appDatabase.getAllPelmApplications();
+    QStringList ids;
+    if (business)
+        for (const auto& space : business.value())
+            ids << space.id.value_or(QString());
+    if (pelm)
+        for (const auto& space : pelm.value())
+            ids << space.id.value_or(QString());
+    for (const QString& id : ids) {
+        if (id.isEmpty())
+            continue;
+        if (auto opened = m_localDatabase->openBusinessInstance(id); !opened)
+            LogHelper::writeInLog(QStringLiteral("The offline store of a space could not be opened: ") + opened.error().message);
+    }
+}
 
 } // namespace korvane

@@ -9,6 +9,9 @@
 #include "state/LockService.h"
 #include "state/SessionManagerNotifier.h"
 #include "storage/AppDatabase.h"
+#include "storage/LocalDatabaseService.h"
+#include "storage/offline/OfflineNotifier.h"
+#include "storage/offline/SyncVaultService.h"
 #include "storage/PreferenceService.h"
 #include "core/Clock.h"
 
@@ -35,6 +38,8 @@ public:
     ShellNavigator* navigator() const { return m_navigator; }
     void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
     AppDatabase& appDatabase() { return m_appDatabase; }
+    /// The offline cache of the Business and Pelm spaces (one object store per space).
+    LocalDatabaseService& localDatabase() { return *m_localDatabase; }
     PreferenceService& preferences() { return m_preferences; }
     const QString& folder() const { return m_folder; }
     // Debouncer of 500 ms - slot (entry services)
@@ -59,8 +64,13 @@ public:
     // 22 PasswordGeneratorService - slot
 
     // --- Change notifiers, in order -------------------------------------------------------
-    // 23 VaultModel .. 68 DesktopMainNavigationController - slots (storage models, data-source
-    // views, entry forms, desktop navigation)
+    // 23 VaultModel .. 38 PasswordTemplateModel - slots (storage models, data-source views)
+    /// 39: offline, not forced, at creation.
+    OfflineNotifier& offlineNotifier() { return *m_offlineNotifier; }
+    /// 40
+    SyncVaultService& syncVaultService() { return *m_syncVaultService; }
+    // 41 PersonalModel .. 68 DesktopMainNavigationController - slots (storage models, entry forms,
+    // desktop navigation)
     /// 69
     ApplicationNotifier& applicationNotifier() { return *m_applicationNotifier; }
     // 70 DesktopFullscreenLoadingController - slot
@@ -74,6 +84,8 @@ public:
     /// The app-wide one-second tick, provided above the root.
     GlobalTimerHelper& globalTimer() { return *m_globalTimer; }
     const Clock& clock() const { return m_clock; }
+    /// Opens the object store of every Business space, then every Pelm space, each in turn.
+    void initOfflineStores();
     /// The app-wide size of the tree views and their icons (read at start, set by the settings).
     int treeViewSize = 0;
 
@@ -84,8 +96,11 @@ private:
     ShellNavigator* m_navigator = nullptr;
     AppDatabase m_appDatabase;
     PreferenceService m_preferences;
+    std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;
     std::unique_ptr<AppService> m_appService;
+    std::unique_ptr<OfflineNotifier> m_offlineNotifier;
+    std::unique_ptr<SyncVaultService> m_syncVaultService;
     std::unique_ptr<ApplicationNotifier> m_applicationNotifier;
     std::unique_ptr<SessionManagerNotifier> m_sessionManager;
     std::unique_ptr<GlobalTimerHelper> m_globalTimer;

@@ -39,7 +39,10 @@ public:
     /// the new one is up, so at no moment is the app without its lock screen.
     virtual void replaceLockScreen(LockScreenFlags flags) = 0;
     virtual bool isLockScreenShown() const = 0;
-    /// Replaces the current page by a new base view, without transition.
+    /// The type of the base view shown (under any lock screen); none before the first.
+    virtual std::optional<ApplicationType> currentBaseViewType() const = 0;
+    /// Replaces the current base view by a new one, without transition. Lock screens above it
+    /// stay where they are.
     virtual void replaceWithBaseView(const BaseViewRequest& request) = 0;
     /// Pushes a new base view with the fade transition (after an unlock).
     virtual void pushBaseView(const BaseViewRequest& request) = 0;

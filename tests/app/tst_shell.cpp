@@ -137,6 +137,22 @@ private Q_SLOTS:
         QCOMPARE(window.pageStack()->depth(), 2); // the base view and one lock screen
     }
 
+    // A new base view while locked goes under the lock screen, which stays on top.
+    void baseViewChangesUnderTheLock()
+    {
+        Shell s;
+        MainWindow& window = s.shell.window();
+        LockingOptions options;
+        options.usePIN = true;
+        s.setOptions(options);
+        s.shell.root().lockApp();
+        window.replaceWithBaseView({ApplicationType::Pelm});
+        QVERIFY(window.topLockScreenFlags().has_value());
+        QCOMPARE(window.currentBaseViewType(), std::optional<ApplicationType>(ApplicationType::Pelm));
+        QTest::qWait(20);
+        QCOMPARE(window.pageStack()->depth(), 2);
+    }
+
     // Unlocked, "Settings" replaces the page by the settings base view.
     void openSettingsUnlocked()
     {

@@ -28,6 +28,12 @@ struct FakeNavigator : ShellNavigator {
         log << QStringLiteral("replaceLock");
     }
     bool isLockScreenShown() const override { return !lockScreens.isEmpty(); }
+    std::optional<ApplicationType> currentBaseViewType() const override
+    {
+        if (baseViews.isEmpty())
+            return std::nullopt;
+        return baseViews.last().applicationType;
+    }
     void replaceWithBaseView(const BaseViewRequest& request) override
     {
         baseViews.append(request);

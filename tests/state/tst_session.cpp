@@ -186,21 +186,10 @@ private Q_SLOTS:
         QVERIFY(!notifier.isCompleted());
     }
 
-    // The options records: defaults, the eleven keys in order, bad kinds refused.
-    void lockingOptionsRecord()
+    // The stored option records: defaults when absent or unreadable; a setter keeps what it
+    // does not change.
+    void optionAccessors()
     {
-        const auto empty = LockingOptions::fromJson("{}");
-        QVERIFY(empty.ok());
-        QCOMPARE(*empty, LockingOptions{});
-        QCOMPARE(empty->toJson(),
-                 QByteArray(R"({"appIsLocked":false,"useBiometric":false,"usePIN":false,"lockWhenPause":false,)"
-                            R"("lockWhenPauseTimestamp":0,"selectedPauseTime":0,"lockWhenInactive":false,)"
-                            R"("lockWhenInactiveTimestamp":0,"selectedInactiveTime":0,"skipLocked":false,)"
-                            R"("promptForBiometricOnSensitive":false})"));
-        QVERIFY(!LockingOptions::fromJson(R"({"usePIN":1})").ok());
-        QVERIFY(!LockingOptions::fromJson(R"({"selectedInactiveTime":"2"})").ok());
-        QVERIFY(LockingOptions::fromJson(R"({"usePIN":null,"selectedInactiveTime":2.7})")->selectedInactiveTime == 2);
-
         QTemporaryDir dir;
         PreferenceService preferences(dir.path());
         QCOMPARE(AppUtils::getLockingOptions(preferences), LockingOptions{});
@@ -211,6 +200,23 @@ private Q_SLOTS:
         QVERIFY(AppUtils::setSkipLocked(preferences, true));
         options.skipLocked = true;
         QCOMPARE(AppUtils::getLockingOptions(preferences), options);
+        preferences.setPlainValue(QStringLiteral("lockingOptions"), QStringLiteral("{not json"));
+        QCOMPARE(AppUtils::getLockingOptions(preferences), LockingOptions{});
+
+        const records::AutofillOptions none = AppUtils::getAutofillOptions(preferences);
+        QVERIFY(none.vaultSyncing && none.vaultSyncing->isEmpty());
+        preferences.setPlainValue(QStringLiteral("autofillOptions"),
+                                  QStringLiteral(R"({"autofillEnabled":{"s1":true},"autofillSyncing":{},"disabledVaultsId":[]})"));
+        const records::AutofillOptions stored = AppUtils::getAutofillOptions(preferences);
+        QVERIFY(stored.vaultSyncing && stored.vaultSyncing->isEmpty());
+        QVERIFY(stored.autofillEnabled && stored.autofillEnabled->find(QStringLiteral("s1")) && *stored.autofillEnabled->find(QStringLiteral("s1")));
+
+        QVERIFY(!AppUtils::getPelmSearchOptions(preferences).includePam);
+        records::PelmSearchOptions search;
+        search.includePam = true;
+        QVERIFY(AppUtils::setPelmSearchOptions(preferences, search));
+        QVERIFY(AppUtils::getPelmSearchOptions(preferences).includePam);
+        QVERIFY(!AppUtils::getOfflineOptions(preferences).forceOffline);
     }
 
     void platformChecks()

@@ -1,6 +1,8 @@
 #include "../state/FakeShell.h"
 #include "core/AppLocalizations.h"
+#include "state/AppUtils.h"
 #include "state/Services.h"
+#include "storage/offline/ConnectivityService.h"
 #include "support/TestMain.h"
 #include "ui/ViewFactory.h"
 #include "ui/desktop/DesktopBaseView.h"
@@ -208,6 +210,42 @@ private Q_SLOTS:
         next.show();
         QTest::qWait(50);
         QVERIFY(!next.wizardDialog());
+    }
+
+    // The stored forced-offline choice holds whatever the network says; without it the network
+    // decides.
+    void offlineFollowsTheNetworkUnlessForced()
+    {
+        auto& connectivity = ConnectivityService::instance();
+        ConnectivityResult network = ConnectivityResult::wifi;
+        connectivity.setSourceForTesting([&] { return network; });
+        {
+            QTemporaryDir dir;
+            Services services(dir.path());
+            records::OfflineOptions forced;
+            forced.forceOffline = true;
+            AppUtils::setOfflineOptions(services.preferences(), forced);
+            DesktopBaseView view(services, {ApplicationType::Startup});
+            QTRY_VERIFY(services.offlineNotifier().isOffline());
+            QTRY_COMPARE(view.frame()->action(FrameCommand::ToggleOffline)->data().toString(), QStringLiteral("lblGoOnline"));
+            connectivity.announceForTesting();
+            QTest::qWait(20);
+            QVERIFY(services.offlineNotifier().isOffline());
+        }
+        {
+            QTemporaryDir dir;
+            Services services(dir.path());
+            DesktopBaseView view(services, {ApplicationType::Startup});
+            QVERIFY(!services.offlineNotifier().isOffline());
+            network = ConnectivityResult::none;
+            connectivity.announceForTesting();
+            QTRY_VERIFY(services.offlineNotifier().isOffline());
+            QCOMPARE(view.frame()->action(FrameCommand::ToggleOffline)->data().toString(), QStringLiteral("lblGoOffline"));
+            network = ConnectivityResult::ethernet;
+            connectivity.announceForTesting();
+            QTRY_VERIFY(!services.offlineNotifier().isOffline());
+        }
+        connectivity.setSourceForTesting({});
     }
 
     // The phone layout has no settings view; the base view says the app is up.

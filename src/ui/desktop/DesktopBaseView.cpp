@@ -1,7 +1,9 @@
 #include "ui/desktop/DesktopBaseView.h"
 
 #include "core/AppLocalizations.h"
+#include "state/AppUtils.h"
 #include "state/Services.h"
+#include "storage/offline/ConnectivityService.h"
 #include "state/ShellNavigator.h"
 #include "ui/ViewFactory.h"
 #include "ui/desktop/WindowButtons.h"
@@ -21,7 +23,6 @@ DesktopBaseView::DesktopBaseView(Services& services, BaseViewRequest request, QW
     setObjectName(QStringLiteral("DesktopBaseView"));
     // Spaces bar reload (the spaces bar controller) - slot.
     updatePersonalState();
-    // Forced-offline state and connectivity (the offline notifier) - slot.
 
     ViewContext context{&services, LayoutKind::Desktop, m_request, {}};
     m_view = view ? view : ViewFactory::create(ViewFactory::kindFor(m_request.applicationType), context);
@@ -42,6 +43,19 @@ DesktopBaseView::DesktopBaseView(Services& services, BaseViewRequest request, QW
     notifier.setWindowMaximized(services.preferences().plainValue(QStringLiteral("windowMaximized")).toBool(false));
     m_frame->setMaximized(notifier.windowMaximized());
     connect(&notifier, &ApplicationNotifier::changed, this, [this, &notifier] { m_frame->setMaximized(notifier.windowMaximized()); });
+
+    // Offline: the stored forced-offline choice, then the network's changes unless forced.
+    OfflineNotifier& offline = services.offlineNotifier();
+    if (AppUtils::getOfflineOptions(services.preferences()).forceOffline && !offline.forceOffline())
+        offline.setForceOffline(true);
+    m_frame->setForceOffline(offline.forceOffline());
+    connect(&offline, &OfflineNotifier::changed, this, [this, &offline] { m_frame->setForceOffline(offline.forceOffline()); });
+    connect(&ConnectivityService::instance(), &ConnectivityService::connectivityChanged, this,
+            [&offline](ConnectivityResult result) {
+                if (offline.forceOffline())
+                    return;
+                offline.setIsOffline(!ConnectivityService::isConnected(result));
+            });
 
     // The read-only badge needs the current space's record (spaces bar) - shown only for the
     // older Personal space once the spaces bar lands.

@@ -104,6 +104,23 @@ bool Navigator::remove(QWidget* page)
     return true;
 }
 
+bool Navigator::replacePage(QWidget* old, QWidget* page)
+{
+    const qsizetype index = m_pages.indexOf(old);
+    if (index < 0)
+        return false;
+    if (index == m_pages.size() - 1) {
+        replace(page);
+        return true;
+    }
+    m_pages[index] = page;
+    m_stack->insertWidget(int(index), page);
+    m_stack->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    return true;
+}
+
 void Navigator::replace(QWidget* page, Transition transition)
 {
     QPointer<QWidget> old = m_pages.isEmpty() ? nullptr : m_pages.takeLast();

@@ -24,6 +24,9 @@ public:
     bool pop();
     /// Removes `page` wherever it is in the stack (never the only page). False when not found.
     bool remove(QWidget* page);
+    /// Puts `page` where `old` is in the stack (the pages above stay above); false when `old`
+    /// is not in the stack.
+    bool replacePage(QWidget* old, QWidget* page);
     /// Replaces the top page (or becomes the first page).
     void replace(QWidget* page, Transition transition = Transition::None);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppLocalizations.h"
 #include "state/Services.h"
+#include "storage/offline/ConnectivityService.h"
 #include "ui/ViewFactory.h"
 #include "ui/phone/PageLayout.h"
 
@@ -22,17 +23,27 @@ MobileBaseView::MobileBaseView(Services& services, BaseViewRequest request, Mobi
     layout->setContentsMargins(0, 0, 0, 0);
     if (options.forbiddenView) {
         m_current = options.forbiddenView;
-    } else if (ViewFactory::hasView(m_request.applicationType, LayoutKind::Phone)) {
-        ViewContext context{&services, LayoutKind::Phone, m_request, {}};
-        const ViewKind kind = ViewFactory::kindFor(m_request.applicationType);
-        QWidget* shell = ViewFactory::create(kind, context);
-        PageLayoutOptions page;
-        page.title = tr_(ViewFactory::titleKey(kind));
-        m_current = new PageLayout(shell, page);
-    }
-    if (m_current)
+        m_forbidden = m_current;
         layout->addWidget(m_current);
-    // Connectivity into the offline notifier - slot (offline notifier).
+    } else {
+        makeShell(false);
+    }
+
+    // Connectivity into the offline notifier (it stays offline while forced); a change makes the
+    // Business and server shells anew.
+    OfflineNotifier& offline = services.offlineNotifier();
+    connect(&ConnectivityService::instance(), &ConnectivityService::connectivityChanged, this, [this, &offline](ConnectivityResult result) {
+        offline.setIsOffline(!ConnectivityService::isConnected(result));
+        makeShell(true);
+    });
+    connect(&offline, &OfflineNotifier::changed, this, [this, &offline] {
+        if (auto* page = qobject_cast<PageLayout*>(m_current))
+            page->setOffline(offline.isOffline());
+    });
+    QTimer::singleShot(0, this, [&offline] {
+        if (!ConnectivityService::instance().hasConnectivity())
+            offline.setIsOffline(true);
+    });
 
     if (m_request.showLock) {
         m_request.showLock = false;
@@ -42,6 +53,32 @@ MobileBaseView::MobileBaseView(Services& services, BaseViewRequest request, Mobi
                 self->m_services.navigator()->pushLockScreen({});
         });
     }
+}
+
+void MobileBaseView::makeShell(bool fresh)
+{
+    if (!ViewFactory::hasView(m_request.applicationType, LayoutKind::Phone))
+        return; // the phone layout has no view for it: the current one stays
+    const ViewKind kind = ViewFactory::kindFor(m_request.applicationType);
+    // Only the Business and server shells are made anew on a connection change.
+    if (fresh && m_current && kind != ViewKind::Business && kind != ViewKind::Pelm && m_current != m_forbidden)
+        return;
+    ViewContext context{&m_services, LayoutKind::Phone, m_request, {}};
+    context.request.showLock = false;
+    QWidget* shell = ViewFactory::create(kind, context);
+    if (m_reload || fresh)
+        shell->setProperty("reload", true);
+    PageLayoutOptions page;
+    page.title = tr_(ViewFactory::titleKey(kind));
+    auto* next = new PageLayout(shell, page);
+    next->setOffline(m_services.offlineNotifier().isOffline());
+    if (m_current) {
+        layout()->replaceWidget(m_current, next);
+        m_current->deleteLater();
+    } else {
+        layout()->addWidget(next);
+    }
+    m_current = next;
 }
 
 } // namespace korvane

@@ -28,10 +28,13 @@ public:
     bool reload() const { return m_reload; }
 
 private:
+    void makeShell(bool fresh);
+
     Services& m_services;
     BaseViewRequest m_request;
     QWidget* m_current = nullptr;
     bool m_reload = false;
+    QWidget* m_forbidden = nullptr;
 };
 
 } // namespace korvane
