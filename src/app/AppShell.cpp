@@ -44,7 +44,9 @@ void AppShell::start()
     Services& services = *m_services;
     PreferenceService& preferences = services.preferences();
 
-    // Realtime and push backends, usage events - slots; they start only when configured.
+    // The realtime and push backends start only when configured - slots.
+    services.usageEvents().writeGeneralEvent();
+    QTimer::singleShot(0, m_services.get(), [this] { m_services->usageEvents().sendEvents(); });
     // The program handles "korvane:" links.
     if (m_options.registerUrlScheme) {
         if (auto registered = UrlScheme::registerScheme(QStringLiteral("korvane"), QCoreApplication::applicationFilePath()); !registered)
@@ -119,6 +121,7 @@ void AppShell::start()
     platform.window = m_window.get();
     platform.secondWindows = m_trayWindow.get();
     platform.hotKeys = m_hotKeys.get();
+    // Deleting the downloads "Temp" folder on close - slot (file service).
     m_root = std::make_unique<RootState>(services, platform, m_options.clock);
     m_window->setRoot(m_root.get());
     services.setLockCheck([this] { m_root->timerCallback(); });

@@ -184,12 +184,13 @@ void MainWindow::toggleForceOffline()
         return;
     OfflineNotifier* offline = &m_services.offlineNotifier();
     const bool forced = !offline->forceOffline();
-    auto run = [](OfflineNotifier* offline, bool forced) -> QCoro::Task<void> {
+    auto run = [](OfflineNotifier* offline, OpenSearch* usage, bool forced) -> QCoro::Task<void> {
         co_await offline->setForceOffline(forced);
         offline->reloadOffline();
-        // Usage event for the forced-offline mode - slot (usage analytics).
+        if (forced)
+            usage->writeFeatureEvent(FeatureEventType::OfflineMode, QStringLiteral("OfflineFeatureType.ForceOfflineMode"));
     };
-    run(offline, forced);
+    run(offline, &m_services.usageEvents(), forced);
 }
 
 void MainWindow::showWindow()

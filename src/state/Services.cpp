@@ -14,6 +14,11 @@ Services::Services(QString folder, Clock clock, QObject* parent)
       m_appDatabase(m_folder),
       m_preferences(m_folder)
 {
+    OpenSearch::Hooks usage;
+    usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(m_preferences); };
+    // Sending the bulk requests - slot (request layer); without it nothing leaves the machine.
+    m_usageEvents = std::make_unique<OpenSearch>(m_preferences, usage, QString(), m_clock);
+
     LocalDatabaseService::Hooks cache;
     cache.isPelm = [this] { return m_appService && m_appService->isPelm; };
     // Pelm entry sealing and the signed-in users - slots (server entries service, user models).

@@ -10,6 +10,7 @@
 #include "state/SessionManagerNotifier.h"
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
+#include "storage/analytics/OpenSearch.h"
 #include "storage/offline/OfflineNotifier.h"
 #include "storage/offline/SyncVaultService.h"
 #include "storage/PreferenceService.h"
@@ -38,6 +39,8 @@ public:
     ShellNavigator* navigator() const { return m_navigator; }
     void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
     AppDatabase& appDatabase() { return m_appDatabase; }
+    /// The anonymous usage-event queue (sent only with consent and a configured cluster).
+    OpenSearch& usageEvents() { return *m_usageEvents; }
     /// The offline cache of the Business and Pelm spaces (one object store per space).
     LocalDatabaseService& localDatabase() { return *m_localDatabase; }
     PreferenceService& preferences() { return m_preferences; }
@@ -96,6 +99,7 @@ private:
     ShellNavigator* m_navigator = nullptr;
     AppDatabase m_appDatabase;
     PreferenceService m_preferences;
+    std::unique_ptr<OpenSearch> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;
     std::unique_ptr<AppService> m_appService;
