@@ -3,7 +3,7 @@
 // which they asked, and it is not reentrant (a holder that asks again waits for itself forever,
 // so nothing run under it may ask again). Releasing hands the lock straight to the next waiter,
 // resumed from the event loop, so a newcomer can never overtake a waiter.
-#include <coroutine>
+#include <QCoroTask> // std::coroutine_handle, in a form moc can read
 #include <deque>
 #include <utility>
 
