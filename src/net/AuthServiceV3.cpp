@@ -142,8 +142,9 @@ QCoro::Task<Result<records::AuthenticationResult>> AuthServiceV3::preLogin(bool 
             co_return spaceRead.error();
         if (!spaceRead->has_value())
             co_return Error{QStringLiteral("No Business space is selected")};
-        const auto again = co_await m_tokens.executeFunctionAfterRefreshToken<Result<records::AuthenticationResult>>(
-            **spaceRead, [this](bool flag) { return preLogin(flag); });
+        const records::BusinessApplication space = **spaceRead;
+        std::function<QCoro::Task<Result<records::AuthenticationResult>>(bool)> retry = [this](bool flag) { return preLogin(flag); };
+        const auto again = co_await m_tokens.executeFunctionAfterRefreshToken(space, std::move(retry));
         if (!again)
             co_return failed;
         co_return *again;
@@ -152,9 +153,10 @@ QCoro::Task<Result<records::AuthenticationResult>> AuthServiceV3::preLogin(bool 
     if (answer.status == 403) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson("[" + answer.body + "]", &error);
-        const QJsonValue reason = document.isArray() && document.array().size() == 1 ? document.array().at(0) : QJsonValue();
+        const bool single = error.error == QJsonParseError::NoError && document.isArray() && document.array().size() == 1;
+        const QJsonValue reason = single ? document.array().at(0) : QJsonValue(QJsonValue::Undefined);
         const bool isInteger = reason.isDouble() && std::trunc(reason.toDouble()) == reason.toDouble();
-        if (error.error != QJsonParseError::NoError || !(reason.isNull() || isInteger))
+        if (!single || !(reason.isNull() || isInteger))
             co_return Error{QStringLiteral("The refusal reason is not a number: ") + answer.bodyText()};
         records::AuthenticationResult refused;
         if (isInteger)

@@ -64,9 +64,11 @@ public:
     QCoro::Task<std::optional<T>> executeFunctionAfterRefreshToken(records::BusinessApplication space,
                                                                   std::function<QCoro::Task<T>(bool)> function)
     {
-        if (!co_await refreshTokenWithOstrel(std::move(space)))
+        const bool refreshed = co_await refreshTokenWithOstrel(std::move(space));
+        if (!refreshed)
             co_return std::nullopt;
-        co_return co_await function(true);
+        T value = co_await function(true);
+        co_return std::optional<T>(std::move(value));
     }
 
     /// The silent sign-in's completion: stores the new tokens with the carried company key under
