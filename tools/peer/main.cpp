@@ -158,6 +158,12 @@ int main(int argc, char** argv)
 
     // Each keep-alive connection holds a worker; a test may keep several managers open.
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // A client keeps its connection for many requests, as real services allow (the library's
+    // default of five makes every fifth request pay a new TLS handshake).
+    server.set_keep_alive_max_count(1000);
+    // Headers and body go out as separate writes: without this, the second waits for the
+    // client's delayed acknowledgement (tens of milliseconds per answer).
+    server.set_tcp_nodelay(true);
     const httplib::Server::Handler handler = [&peer](const httplib::Request& request, httplib::Response& response) {
         peer::PeerRequest peerRequest = toPeerRequest(request);
         try {
