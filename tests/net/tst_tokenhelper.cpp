@@ -233,8 +233,8 @@ private Q_SLOTS:
         const auto record = run(m_tokens->getTokens(QStringLiteral("per-1")));
         QVERIFY(record);
         QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
-        for (const QString& key : {"idToken", "masterKey", "personalKey", "privateKeyDk", "emergencyDk", "pubKey", "privateKey"})
-            QCOMPARE(record->text(key), stored.value(key).toString());
+        for (const char* key : {"idToken", "masterKey", "personalKey", "privateKeyDk", "emergencyDk", "pubKey", "privateKey"})
+            QCOMPARE(record->text(QLatin1String(key)), stored.value(QLatin1String(key)).toString());
         QVERIFY(record->text(QStringLiteral("accessToken")) != stored.value(QStringLiteral("accessToken")).toString());
     }
 
