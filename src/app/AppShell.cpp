@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppHotKeys.h"
+#include "app/ShellSelectionPorts.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "app/TrayWindowProcess.h"
@@ -30,6 +31,10 @@ AppShell::AppShell(ShellOptions options, QObject* parent) : QObject(parent), m_o
 AppShell::~AppShell()
 {
     // The root and the tray process refer to the window and the registry: they go first.
+    if (m_services)
+        m_services->setSpaceSelection(nullptr);
+    m_selection.reset();
+    m_selectionPorts.reset();
     m_hotKeys.reset();
     m_trayIcon.reset();
     m_root.reset();
@@ -126,6 +131,14 @@ void AppShell::start()
     m_window->setRoot(m_root.get());
     services.setLockCheck([this] { m_root->timerCallback(); });
     connect(m_hotKeys.get(), &AppHotKeys::activated, m_root.get(), &RootState::openQuickAccess);
+
+    // Opening a space, for the window's layout.
+    m_selectionPorts = std::make_unique<ShellSelectionPorts>(services, m_window.get());
+    m_selection = std::make_unique<SpaceSelection>(
+        m_options.layout == LayoutKind::Phone ? SpaceSelection::Layout::Phone : SpaceSelection::Layout::Desktop,
+        services.appDatabase(), preferences, services.appService(), services.applicationNotifier(), services.offlineNotifier(),
+        m_window.get(), *m_selectionPorts);
+    services.setSpaceSelection(m_selection.get());
 
     m_root->readLockingOptions();
     if (const auto mode = Theme::modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))); mode)

@@ -11,6 +11,8 @@
 namespace korvane {
 
 class AppHotKeys;
+class ShellSelectionPorts;
+class SpaceSelection;
 class MainWindow;
 class RootState;
 class Services;
@@ -61,6 +63,8 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<TrayWindowProcess> m_trayWindow;
     std::unique_ptr<AppHotKeys> m_hotKeys;
+    std::unique_ptr<ShellSelectionPorts> m_selectionPorts;
+    std::unique_ptr<SpaceSelection> m_selection;
     LockingOptions m_startLocking;
     ApplicationType m_firstView = ApplicationType::Startup;
 };

@@ -40,7 +40,7 @@ public:
     // 14. Configuration
     std::unique_ptr<Configuration> configuration;
     // 15. Settings database service                  - slot (legacy settings database)
-    // 16. Sign-in service                            - slot (sign-in flows)
+    // 16. Sign-in service: the registry's AuthServiceV3 (it needs the registry's net context)
     // 17. Favourites service                         - slot
     // 18. User-history service "/users-history"      - slot
     // 19. Report service "/reports"                  - slot

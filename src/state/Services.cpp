@@ -14,6 +14,15 @@ Services::Services(QString folder, Clock clock, QObject* parent)
       m_appDatabase(m_folder),
       m_preferences(m_folder)
 {
+    m_net = std::make_unique<NetContext>(m_preferences, m_appDatabase, m_clock);
+    m_net->isOfflineSource = [this] { return m_offlineNotifier && m_offlineNotifier->isOffline(); };
+    m_net->lockingFlagsSource = [this] {
+        const LockingOptions options = AppUtils::getLockingOptions(m_preferences);
+        return LockingFlags{options.useBiometric, options.usePIN};
+    };
+    m_net->setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(m_preferences, skip); };
+    m_tokenHelper = std::make_unique<TokenHelper>(*m_net);
+
     OpenSearch::Hooks usage;
     usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(m_preferences); };
     // Sending the bulk requests - slot (request layer); without it nothing leaves the machine.
@@ -27,8 +36,12 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     // Plain services in their order, then the notifiers in theirs.
     m_lockService = std::make_unique<LockService>();
     m_appService = std::make_unique<AppService>(m_preferences);
+    // The app service's sign-in service (16 of its bundle).
+    m_authService = std::make_unique<AuthServiceV3>(*m_net, *m_tokenHelper);
     OfflineNotifier::Hooks offline;
-    // Token refresh when back online - slot (token helper).
+    offline.refreshTokens = [this](QString spaceId) -> QCoro::Task<void> {
+        co_await m_tokenHelper->getTokens(spaceId);
+    };
     offline.hasConnectivity = [] { return ConnectivityService::instance().hasConnectivity(); };
     offline.reloadWindow = [this] {
         if (!m_navigator || !m_navigator->hasCurrent())

@@ -8,6 +8,10 @@
 #include "state/GlobalTimerHelper.h"
 #include "state/LockService.h"
 #include "state/SessionManagerNotifier.h"
+#include "net/AuthServiceV3.h"
+#include "net/NetContext.h"
+#include "net/TokenHelper.h"
+#include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
 #include "storage/analytics/OpenSearch.h"
@@ -39,6 +43,15 @@ public:
     ShellNavigator* navigator() const { return m_navigator; }
     void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
     AppDatabase& appDatabase() { return m_appDatabase; }
+    /// What the request helpers, the token store and the sign-in flows share.
+    NetContext& net() { return *m_net; }
+    /// The token store of every space (its validity map of the server spaces included).
+    TokenHelper& tokenHelper() { return *m_tokenHelper; }
+    /// The cloud sign-in service (the app service's sign-in service).
+    AuthServiceV3& authService() { return *m_authService; }
+    /// Opening a space; set by the window's run for its layout (null before).
+    SpaceSelection* spaceSelection() const { return m_spaceSelection; }
+    void setSpaceSelection(SpaceSelection* selection) { m_spaceSelection = selection; }
     /// The anonymous usage-event queue (sent only with consent and a configured cluster).
     OpenSearch& usageEvents() { return *m_usageEvents; }
     /// The offline cache of the Business and Pelm spaces (one object store per space).
@@ -99,6 +112,10 @@ private:
     ShellNavigator* m_navigator = nullptr;
     AppDatabase m_appDatabase;
     PreferenceService m_preferences;
+    std::unique_ptr<NetContext> m_net;
+    std::unique_ptr<TokenHelper> m_tokenHelper;
+    std::unique_ptr<AuthServiceV3> m_authService;
+    SpaceSelection* m_spaceSelection = nullptr;
     std::unique_ptr<OpenSearch> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;

@@ -22,6 +22,7 @@ struct BaseViewRequest {
     ApplicationType applicationType;
     bool skipForcePromptLogin = false;
     bool showLock = false;
+    bool reload = false; // phone: the Business and server shells load their vaults again
     std::optional<bool> isUserLocked;
     std::optional<QString> settingIdentifier;
     bool operator==(const BaseViewRequest&) const = default;
