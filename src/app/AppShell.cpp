@@ -15,6 +15,7 @@
 #include "storage/AppEnv.h"
 #include "storage/Configuration.h"
 #include "storage/LogHelper.h"
+#include "storage/files/Files.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ void AppShell::start()
     platform.window = m_window.get();
     platform.secondWindows = m_trayWindow.get();
     platform.hotKeys = m_hotKeys.get();
-    // Deleting the downloads "Temp" folder on close - slot (file service).
+    platform.deleteTempDownloads = [] { FileServiceBrimvale::deleteDirectory(); };
     m_root = std::make_unique<RootState>(services, platform, m_options.clock);
     m_window->setRoot(m_root.get());
     services.setLockCheck([this] { m_root->timerCallback(); });

@@ -59,6 +59,11 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_syncVaultService = std::make_unique<SyncVaultService>(*m_offlineNotifier, m_preferences, m_appDatabase,
                                                             SyncVaultService::Hooks{}, m_folder, m_clock);
     m_applicationNotifier = std::make_unique<ApplicationNotifier>();
+    m_lockingTimer = std::make_unique<PausableTimer>(30000, m_clock);
+    connect(m_lockingTimer.get(), &PausableTimer::expired, this, [this] {
+        if (m_lockCheck)
+            m_lockCheck();
+    });
     m_sessionManager = std::make_unique<SessionManagerNotifier>(
         m_preferences, [this] {
             if (m_lockCheck)
@@ -69,6 +74,14 @@ Services::Services(QString folder, Clock clock, QObject* parent)
 }
 
 Services::~Services() = default;
+
+DesktopLoginManager& Services::desktopLoginManager()
+{
+    // Made on first use, with the production provider and a 90-second time limit.
+    if (!m_desktopLoginManager)
+        m_desktopLoginManager = std::make_unique<DesktopLoginManager>(*m_net);
+    return *m_desktopLoginManager;
+}
 
 void Services::initOfflineStores()
 {

@@ -7,8 +7,10 @@
 #include "state/ApplicationNotifier.h"
 #include "state/GlobalTimerHelper.h"
 #include "state/LockService.h"
+#include "state/PausableTimer.h"
 #include "state/SessionManagerNotifier.h"
 #include "net/AuthServiceV3.h"
+#include "net/DesktopLoginManager.h"
 #include "net/NetContext.h"
 #include "net/TokenHelper.h"
 #include "state/SpaceSelection.h"
@@ -49,6 +51,10 @@ public:
     TokenHelper& tokenHelper() { return *m_tokenHelper; }
     /// The cloud sign-in service (the app service's sign-in service).
     AuthServiceV3& authService() { return *m_authService; }
+    /// The desktop identity-service sign-in; every desktop sign-in of the run goes through it.
+    DesktopLoginManager& desktopLoginManager();
+    /// The shared 30-second app-lock timer: its expiry runs the lock check; busy indicators pause it.
+    PausableTimer& lockingTimer() { return *m_lockingTimer; }
     /// Opening a space; set by the window's run for its layout (null before).
     SpaceSelection* spaceSelection() const { return m_spaceSelection; }
     void setSpaceSelection(SpaceSelection* selection) { m_spaceSelection = selection; }
@@ -116,6 +122,8 @@ private:
     std::unique_ptr<TokenHelper> m_tokenHelper;
     std::unique_ptr<AuthServiceV3> m_authService;
     SpaceSelection* m_spaceSelection = nullptr;
+    std::unique_ptr<DesktopLoginManager> m_desktopLoginManager;
+    std::unique_ptr<PausableTimer> m_lockingTimer;
     std::unique_ptr<OpenSearch> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;

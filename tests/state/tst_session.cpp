@@ -2,6 +2,7 @@
 #include "state/ApplicationNotifier.h"
 #include "state/GlobalTimerHelper.h"
 #include "state/InactivityWatcher.h"
+#include "state/PausableTimer.h"
 #include "state/SessionManagerNotifier.h"
 #include "storage/PreferenceService.h"
 #include "support/TestMain.h"
@@ -127,6 +128,26 @@ private Q_SLOTS:
         time.ms += 30000;
         session.watcher().poll();
         QCOMPARE(checks, 2);
+    }
+
+    // The lock timer keeps the time left while paused (a busy indicator) and goes on after.
+    void pausableLockTimer()
+    {
+        FakeClock time;
+        PausableTimer timer(30000, time.clock());
+        QSignalSpy expired(&timer, &PausableTimer::expired);
+        timer.start();
+        time.ms += 10000;
+        timer.pause();
+        QVERIFY(timer.isPaused());
+        QCOMPARE(timer.remainingMs(), qint64(20000));
+        time.ms += 600000; // paused: no time passes for it
+        QCOMPARE(timer.remainingMs(), qint64(20000));
+        timer.resume();
+        QCOMPARE(timer.remainingMs(), qint64(20000));
+        QCOMPARE(expired.count(), 0);
+        timer.cancel();
+        QVERIFY(!timer.isActive());
     }
 
     // Starting the tick twice keeps one timer and the count.
