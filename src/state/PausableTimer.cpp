@@ -2,18 +2,19 @@
 
 namespace korvane {
 
-PausableTimer::PausableTimer(qint64 durationMs, Clock clock, QObject* parent)
-    : QObject(parent), m_durationMs(durationMs), m_clock(std::move(clock))
+PausableTimer::PausableTimer(qint64 durationMs, std::function<void()> onExpired, Clock clock)
+    : m_onExpired(std::move(onExpired)), m_durationMs(durationMs), m_clock(std::move(clock))
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
         // The clock decides: a timer that fires early waits for the rest.
         const qint64 left = m_deadline - m_clock.nowMillis();
         if (left > 0) {
             m_timer.start(int(left));
             return;
         }
-        Q_EMIT expired();
+        if (m_onExpired)
+            m_onExpired();
     });
 }
 

@@ -3,15 +3,17 @@
 // while a busy indicator shows (a long operation is not inactivity) and started again after.
 #include "core/Clock.h"
 
-#include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace korvane {
 
-class PausableTimer : public QObject {
-    Q_OBJECT
+class PausableTimer {
 public:
-    PausableTimer(qint64 durationMs, Clock clock = {}, QObject* parent = nullptr);
+    /// `onExpired` runs when the time is up.
+    PausableTimer(qint64 durationMs, std::function<void()> onExpired, Clock clock = {});
+    PausableTimer(const PausableTimer&) = delete;
+    PausableTimer& operator=(const PausableTimer&) = delete;
 
     /// (Re)starts the full duration.
     void start();
@@ -24,10 +26,8 @@ public:
     bool isPaused() const { return m_paused; }
     qint64 remainingMs() const;
 
-Q_SIGNALS:
-    void expired();
-
 private:
+    std::function<void()> m_onExpired;
     qint64 m_durationMs;
     Clock m_clock;
     QTimer m_timer;

@@ -59,11 +59,13 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_syncVaultService = std::make_unique<SyncVaultService>(*m_offlineNotifier, m_preferences, m_appDatabase,
                                                             SyncVaultService::Hooks{}, m_folder, m_clock);
     m_applicationNotifier = std::make_unique<ApplicationNotifier>();
-    m_lockingTimer = std::make_unique<PausableTimer>(30000, m_clock);
-    connect(m_lockingTimer.get(), &PausableTimer::expired, this, [this] {
-        if (m_lockCheck)
-            m_lockCheck();
-    });
+    m_lockingTimer = std::make_unique<PausableTimer>(
+        30000,
+        [this] {
+            if (m_lockCheck)
+                m_lockCheck();
+        },
+        m_clock);
     m_sessionManager = std::make_unique<SessionManagerNotifier>(
         m_preferences, [this] {
             if (m_lockCheck)

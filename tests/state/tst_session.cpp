@@ -134,8 +134,8 @@ private Q_SLOTS:
     void pausableLockTimer()
     {
         FakeClock time;
-        PausableTimer timer(30000, time.clock());
-        QSignalSpy expired(&timer, &PausableTimer::expired);
+        int expired = 0;
+        PausableTimer timer(30000, [&] { ++expired; }, time.clock());
         timer.start();
         time.ms += 10000;
         timer.pause();
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(timer.remainingMs(), qint64(20000));
         timer.resume();
         QCOMPARE(timer.remainingMs(), qint64(20000));
-        QCOMPARE(expired.count(), 0);
+        QCOMPARE(expired, 0);
         timer.cancel();
         QVERIFY(!timer.isActive());
     }
