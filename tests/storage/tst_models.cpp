@@ -284,6 +284,32 @@ private Q_SLOTS:
         QCOMPARE(*sorted[2].name, QString::fromUtf8("Émile"));
     }
 
+    void creatorNames()
+    {
+        UsageProfileModel profiles;
+        UserModel::Sources s;
+        s.getUserById = [](QString id) -> QCoro::Task<std::optional<User>> {
+            if (id != "u1")
+                co_return std::optional<User>();
+            co_return std::optional<User>(user("u1", QString("Ann")));
+        };
+        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        DecryptedEntry e;
+        EntryState state;
+        Audit audit;
+        audit.modifiedBy = "u1";
+        state.lockedAudit = audit;
+        state.checkoutAudit = audit;
+        e.resolvedState = state;
+        QVERIFY(!wait(getLockedCreatorName(e, model))); // not locked
+        e.resolvedState->isLockedForEdit = true;
+        e.resolvedState->isCheckedOut = true;
+        QCOMPARE(*wait(getLockedCreatorName(e, model)), QString("Ann"));
+        QCOMPARE(*wait(getCheckoutCreatorName(e, model)), QString("Ann"));
+        e.resolvedState->checkoutAudit->modifiedBy = "unknown";
+        QVERIFY(!wait(getCheckoutCreatorName(e, model)));
+    }
+
     void filterModes()
     {
         QVERIFY(passesNameFilter(QString(" Alpha "), "alp", "StartsWith"));

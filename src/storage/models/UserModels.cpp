@@ -196,6 +196,32 @@ QCoro::Task<std::optional<User>> UserModel::getUserById(QString userId)
     co_return co_await m_sources.getUserById(userId);
 }
 
+namespace {
+QCoro::Task<std::optional<QString>> nameOfAuditUser(Nested<Audit> audit, UserModel& users)
+{
+    if (!audit || !audit->modifiedBy)
+        co_return std::optional<QString>();
+    const std::optional<User> user = co_await users.getUserById(*audit->modifiedBy);
+    if (!user)
+        co_return std::optional<QString>();
+    co_return user->name;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> getLockedCreatorName(DecryptedEntry entry, UserModel& users)
+{
+    if (!entry.resolvedState || entry.resolvedState->isLockedForEdit != std::optional<bool>(true))
+        co_return std::optional<QString>();
+    co_return co_await nameOfAuditUser(entry.resolvedState->lockedAudit, users);
+}
+
+QCoro::Task<std::optional<QString>> getCheckoutCreatorName(DecryptedEntry entry, UserModel& users)
+{
+    if (!entry.resolvedState || entry.resolvedState->isCheckedOut != std::optional<bool>(true))
+        co_return std::optional<QString>();
+    co_return co_await nameOfAuditUser(entry.resolvedState->checkoutAudit, users);
+}
+
 // ---- groups --------------------------------------------------------------------------------------
 
 QCoro::Task<QList<Group>> GroupModel::getAll()

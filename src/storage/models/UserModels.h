@@ -5,6 +5,7 @@
 #include "records/cloud/EntryPermission.h"
 #include "records/cloud/User.h"
 #include "records/cloud/VaultPermission.h"
+#include "records/local/DecryptedEntry.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -104,6 +105,11 @@ private:
     std::optional<records::AuthenticatedUser> m_currentUser;
     std::optional<QString> m_currentUserId;
 };
+
+/// The name of the user who locked the entry for editing (who checked it out); none when it is
+/// not locked (checked out) or the user cannot be found.
+QCoro::Task<std::optional<QString>> getLockedCreatorName(records::DecryptedEntry entry, UserModel& users);
+QCoro::Task<std::optional<QString>> getCheckoutCreatorName(records::DecryptedEntry entry, UserModel& users);
 
 class GroupModel : public QObject {
     Q_OBJECT
