@@ -67,7 +67,9 @@ Entry makeEntry(int i, int set)
 const QList<Entry>& entries(int count, int set)
 {
     static QHash<int, QList<Entry>> made;
+    // Each size and use has ids of its own.
     const int key = count * 4 + set;
+    set = key;
     auto it = made.find(key);
     if (it == made.end()) {
         QList<Entry> list;
@@ -127,6 +129,7 @@ void BM_SearchByName(benchmark::State& state)
     // A query that matches a few hundred names of the vault ("Élan Wiki 1..." and friends).
     const QString query = QStringLiteral("elan wiki 1");
     qsizetype found = 0;
+    (void)service().searchEntriesByName(query, vaultOf(count)); // the names are read once after writes
     for (auto _ : state) {
         auto hits = service().searchEntriesByName(query, vaultOf(count));
         if (!hits.ok() || !*hits)
@@ -137,6 +140,23 @@ void BM_SearchByName(benchmark::State& state)
     state.counters["hits"] = double(found);
 }
 BENCHMARK(BM_SearchByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first search after the cache changed reads the names back from their index.
+void BM_FirstSearchAfterWrite(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    fill(count);
+    auto store = ObjectStores::find(kSpace);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Any change of the entries makes the names be read again.
+        (void)store->remove(QStringLiteral("Entry"), {{QStringLiteral("entryId"), QStringLiteral("none")}});
+        state.ResumeTiming();
+        auto hits = service().searchEntriesByName(QStringLiteral("elan wiki 1"), vaultOf(count));
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_FirstSearchAfterWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

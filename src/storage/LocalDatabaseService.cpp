@@ -436,7 +436,12 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QLis
         if (copy.offlineCreationDate == DateTime())
             copy.offlineCreationDate = now;
 
-    const bool allowed = sc.isPelm ? co_await self.pelmGate() : co_await self.businessGate();
+    // No co_await inside a conditional expression: GCC 12 miscompiles it.
+    bool allowed = false;
+    if (sc.isPelm)
+        allowed = co_await self.pelmGate();
+    else
+        allowed = co_await self.businessGate();
     if (!allowed)
         co_return Result<void>();
     const auto s = self.storeOf(sc.spaceId);
@@ -507,7 +512,12 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry&
 {
     const LocalDatabaseService self = *this;
     const Scope sc = self.scope();
-    const bool allowed = sc.isPelm ? co_await self.pelmGate() : co_await self.businessGate();
+    // No co_await inside a conditional expression: GCC 12 miscompiles it.
+    bool allowed = false;
+    if (sc.isPelm)
+        allowed = co_await self.pelmGate();
+    else
+        allowed = co_await self.businessGate();
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
         co_return Result<void>();

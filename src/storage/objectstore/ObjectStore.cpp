@@ -160,6 +160,9 @@ Result<void> ObjectStore::prepareSchema()
                                   QStringLiteral(" ON ") + quoted(c.name) + QLatin1Char('(') + quoted(column) + QLatin1Char(')'));
             }
         }
+        // The names the search keeps in memory are read back from this index alone.
+        statements.append(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"Entry_names\" ON \"Entry\"(\"isarVaultId\", \"nameLower\", \"nameFolded\")"));
         for (const QString& sql : statements) {
             auto done = m_db->execute(sql);
             if (!done.ok())
@@ -314,12 +317,16 @@ Result<QList<records::StoredForm>> ObjectStore::findByIds(const QString& collect
     return forms;
 }
 
-Result<int> ObjectStore::count(const QString& collection)
+Result<int> ObjectStore::count(const QString& collection, const QList<ObjectFilter>& filters)
 {
     const ObjectCollection* c = collectionNamed(collection);
     if (!c)
         return Error{QStringLiteral("no collection ") + collection};
-    auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM ") + quoted(c->name));
+    QVariantList args;
+    auto where = whereClause(*c, filters, args);
+    if (!where.ok())
+        return where.error();
+    auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM ") + quoted(c->name) + *where, args);
     if (!rows.ok())
         return rows.error();
     return rows->first().items().value(0).second.toInt();
@@ -341,7 +348,8 @@ Result<void> ObjectStore::refreshNameIndex()
     if (m_namesValid && dataVersion == m_namesDataVersion)
         return {};
     NameIndex index;
-    auto done = m_db->scan(QStringLiteral("SELECT isarId, \"isarVaultId\", \"nameLower\", \"nameFolded\" FROM \"Entry\" ORDER BY isarId"),
+    auto done = m_db->scan(QStringLiteral("SELECT isarId, \"isarVaultId\", \"nameLower\", \"nameFolded\" FROM \"Entry\" "
+                                          "INDEXED BY \"Entry_names\""),
                            {}, [&](const QSqlQuery& q) -> Result<void> {
                                const QString lower = q.value(2).toString();
                                QString folded = q.value(3).toString();
@@ -375,6 +383,7 @@ Result<QList<std::int64_t>> ObjectStore::searchEntryNames(const QString& query, 
         if (m_names.lower[i].contains(needle) || (!m_names.folded[i].isEmpty() && m_names.folded[i].contains(needle)))
             ids.append(m_names.ids[i]);
     }
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

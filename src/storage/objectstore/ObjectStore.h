@@ -61,7 +61,7 @@ public:
                          const std::function<Result<void>(const records::StoredForm&)>& visit);
     /// The records with these keys, in key order.
     Result<QList<records::StoredForm>> findByIds(const QString& collection, const QList<std::int64_t>& ids);
-    Result<int> count(const QString& collection);
+    Result<int> count(const QString& collection, const QList<ObjectFilter>& filters = {});
 
     /// The keys of the entries whose name matches the query: the lower-cased name, or the
     /// lower-cased name without diacritics, contains the lower-cased query.
