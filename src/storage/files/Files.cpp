@@ -227,7 +227,9 @@ QCoro::Task<Result<std::optional<QString>>> BackgroundUtils::save(QString destin
 {
     const FileHooks hooks = m_hooks;
     if (QFileInfo::exists(destination) && ask) {
-        const bool replace = hooks.confirmOverwrite ? co_await hooks.confirmOverwrite() : false;
+        bool replace = false;
+        if (hooks.confirmOverwrite)
+            replace = co_await hooks.confirmOverwrite();
         if (!replace)
             co_return std::optional<QString>();
     }
@@ -337,7 +339,9 @@ QCoro::Task<std::optional<bool>> FileHelper::showFilePickerSelector(std::functio
     const FileHooks hooks = m_hooks;
     if (hooks.setSkipLocked)
         hooks.setSkipLocked(true);
-    const std::optional<QString> picked = hooks.pickFile ? co_await hooks.pickFile() : std::nullopt;
+    std::optional<QString> picked;
+    if (hooks.pickFile)
+        picked = co_await hooks.pickFile();
     if (!picked) {
         if (hooks.setSkipLocked)
             hooks.setSkipLocked(false);
