@@ -409,13 +409,15 @@ QCoro::Task<> TokenHelper::initSilentDesktop(QString applicationId, std::optiona
     }
     connect(manager, &DesktopLoginManager::finished, manager, &QObject::deleteLater);
     manager->initialize(useDev);
+    // Built before the await: a closure made inside an awaited call would not outlive it safely.
     QPointer<TokenHelper> self(this);
-    const auto started = co_await manager->silentAuth(
-        QStringLiteral("&login_hint=") + space->email.value_or(QString()),
-        [self](bool success, std::optional<SignInCredentials> credentials, std::optional<QString> id, std::optional<QString> key) {
-            if (self)
-                self->silentRefreshTokenUpdater(success, std::move(credentials), std::move(id), std::move(key));
-        });
+    SignInResultCallback updater = [self](bool success, std::optional<SignInCredentials> credentials,
+                                          std::optional<QString> id, std::optional<QString> key) {
+        if (self)
+            self->silentRefreshTokenUpdater(success, std::move(credentials), std::move(id), std::move(key));
+    };
+    const QString parameters = QStringLiteral("&login_hint=") + space->email.value_or(QString());
+    const auto started = co_await manager->silentAuth(parameters, std::move(updater));
     if (!started)
         LogHelper::writeInLog(applicationId + QStringLiteral(": Silent refresh could not start: ") + started.error().message);
 }

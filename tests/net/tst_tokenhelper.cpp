@@ -182,10 +182,6 @@ private Q_SLOTS:
 
     void refusedRefreshTokenStartsOneSilentSignIn()
     {
-        // Known fault: the silent sign-in's login manager is freed while still shared ("shared
-        // QObject was deleted directly"), which corrupts the heap now and then. Skipped until the
-        // ownership is mended, so the suite stays trustworthy.
-        QSKIP("silent sign-in ownership fault under repair");
         m_net->storeRecord(QStringLiteral("biz-1"), businessRecord(-10, QStringLiteral("invalid")));
         QList<QUrl> pages;
         m_net->browser().onOpen = [&](const QUrl& url) { pages.append(url); };
