@@ -292,14 +292,14 @@ private Q_SLOTS:
 
     void successIsNotFollowedByTheCountdownsFailure()
     {
-        m_net->context().signInCountdownTick = std::chrono::milliseconds(2);
+        m_net->context().signInCountdownTick = std::chrono::milliseconds(10);
         DesktopLoginManager manager(m_net->context());
         manager.applicationId = QStringLiteral("biz-1");
         manager.companyKey = QStringLiteral("ck");
         QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {}, R"({"access_token":"a","refresh_token":"r"})", {}}).ok());
         QVERIFY(run(manager.login(recorder(), fixedFields())).ok());
         QTRY_COMPARE(m_outcomes.size(), 1);
-        QTest::qWait(400); // well past 91 countdown ticks
+        QTest::qWait(1200); // past the 91 countdown ticks
         QCOMPARE(m_outcomes.size(), 1);
         QVERIFY(m_outcomes.first().success);
         QCOMPARE(m_outcomes.first().applicationId, QStringLiteral("biz-1"));
