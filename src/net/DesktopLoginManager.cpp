@@ -14,10 +14,6 @@ namespace {
 
 const QString kDeviceCodeGrant = QStringLiteral("urn:ietf:params:oauth:grant-type:device_code");
 
-// An "expires_in" below this (2001-09-09 as seconds since the epoch) cannot be an instant of a
-// real sign-in: it is a lifetime in seconds, as RFC 8628 defines it.
-constexpr double kSmallestInstantSeconds = 1e9;
-
 /// Dart's Uri.encodeFull: percent-encodes what may not appear in a URI, keeps its delimiters.
 QString encodeFull(const QString& text)
 {
@@ -150,10 +146,8 @@ QCoro::Task<Result<void>> DesktopLoginManager::deviceFlowPolling(QString paramet
     m_tokenForm = formEncode({{QStringLiteral("client_id"), clientId},
                               {QStringLiteral("grant_type"), kDeviceCodeGrant},
                               {QStringLiteral("device_code"), deviceCode.toString()}});
-    // The identity service names the end as an instant (seconds since the epoch); a small number
-    // is a lifetime as the standard grant has it.
-    m_deadlineMillis = expires < kSmallestInstantSeconds ? context.clock.nowMillis() + std::int64_t(expires) * 1000
-                                                         : std::int64_t(expires) * 1000;
+    // Our identity service names the end as an instant (seconds since the epoch), not a lifetime.
+    m_deadlineMillis = std::int64_t(expires) * 1000;
     m_pollTimer->start();
 
     const QUrl page(verificationUri.toString(), QUrl::StrictMode);

@@ -181,16 +181,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("instant already past") << "past";
+        // The service names an instant: 600 is ten minutes after 1970, long gone.
+        QTest::newRow("small number is an instant") << "600";
         QTest::newRow("the service says the code expired") << "expired_token";
     }
     void expiredCodeFails()
     {
         QFETCH(QString, how);
-        if (how == QLatin1String("past")) {
+        if (how != QLatin1String("expired_token")) {
+            const double expires = how == QLatin1String("past") ? double(QDateTime::currentSecsSinceEpoch() - 1) : 600.0;
             const QJsonObject answer{{QStringLiteral("device_code"), QStringLiteral("dc")},
                                      {QStringLiteral("user_code"), QStringLiteral("UC")},
                                      {QStringLiteral("verification_uri"), m_peer.url(QStringLiteral("/auth/device?user_code=UC")).toString()},
-                                     {QStringLiteral("expires_in"), double(QDateTime::currentSecsSinceEpoch() - 1)},
+                                     {QStringLiteral("expires_in"), expires},
                                      {QStringLiteral("interval"), 1}};
             QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), 200, {},
                                    QJsonDocument(answer).toJson(QJsonDocument::Compact), {}})
@@ -201,24 +204,7 @@ private Q_SLOTS:
         QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
         QTRY_COMPARE(m_outcomes.size(), 1);
         QVERIFY(!m_outcomes.first().success);
-        QCOMPARE(polls(), how == QLatin1String("past") ? 0 : 1);
-    }
-
-    void lifetimeInExpiresInKeepsPolling()
-    {
-        // A standard answer names a lifetime: 600 seconds from now, not ten minutes after 1970.
-        const QJsonObject answer{{QStringLiteral("device_code"), QStringLiteral("dc")},
-                                 {QStringLiteral("verification_uri"), m_peer.url(QStringLiteral("/auth/device?user_code=UC")).toString()},
-                                 {QStringLiteral("expires_in"), 600},
-                                 {QStringLiteral("interval"), 5}};
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), 200, {}, QJsonDocument(answer).toJson(QJsonDocument::Compact), {}}).ok());
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 400, {}, R"({"error":"authorization_pending"})", 2}).ok());
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {}, R"({"access_token":"a","id_token":"i"})", {}}).ok());
-        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
-        QTRY_COMPARE(m_outcomes.size(), 1);
-        QVERIFY(m_outcomes.first().success);
-        QCOMPARE(m_outcomes.first().credentials, (SignInCredentials{QStringLiteral("a"), std::nullopt, QStringLiteral("i")}));
-        QCOMPARE(polls(), 3);
+        QCOMPARE(polls(), how == QLatin1String("expired_token") ? 1 : 0);
     }
 
     void unusableAuthorizationFails_data()
