@@ -2,6 +2,7 @@
 
 #include "state/AppUtils.h"
 #include "state/ShellNavigator.h"
+#include "net/UsageEventSender.h"
 #include "storage/LogHelper.h"
 #include "storage/offline/ConnectivityService.h"
 
@@ -25,7 +26,7 @@ Services::Services(QString folder, Clock clock, QObject* parent)
 
     OpenSearch::Hooks usage;
     usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(m_preferences); };
-    // Sending the bulk requests - slot (request layer); without it nothing leaves the machine.
+    usage.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(m_net->transport, std::move(request)); };
     m_usageEvents = std::make_unique<OpenSearch>(m_preferences, usage, QString(), m_clock);
 
     LocalDatabaseService::Hooks cache;
