@@ -1,5 +1,6 @@
 // The offline cache at vault sizes of 10,000 and 100,000 entries of about 600 bytes of JSON:
 // writing a vault's entries, reading them all back, and one offline search by name.
+#include "platform/HeapTuning.h"
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
 #include "storage/objectstore/ObjectStore.h"
@@ -162,6 +163,8 @@ BENCHMARK(BM_FirstSearchAfterWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // As the program does at its start.
+    tuneHeapForLargeVaults();
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
