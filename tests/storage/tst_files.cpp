@@ -30,6 +30,12 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 int modeOf(const QString& path)
 {
     struct stat st {};
@@ -112,6 +118,27 @@ private Q_SLOTS:
         QCOMPARE(path.has_value(), !plain.isEmpty());
         if (path)
             QCOMPARE(QFileInfo(*path).absolutePath(), QString("/base/folder"));
+    }
+
+    void onlyTheProgramsTempFolderIsDeleted()
+    {
+        const QString temp = AppPaths::join(AppPaths::downloads(), "Temp");
+        // A "Temp" of the user's own stays, with everything in it.
+        QVERIFY(QDir().mkpath(temp + "/photos"));
+        QVERIFY(writeFile(temp + "/photos/holiday.jpg", "jpeg"));
+        QVERIFY(FileServiceBrimvale::deleteDirectory());
+        QCOMPARE(contents(temp + "/photos/holiday.jpg"), QByteArray("jpeg"));
+        QCOMPARE(FileServiceBrimvale::temporaryFilesFolder().value(), temp);
+        QVERIFY(!QFileInfo::exists(temp + "/" + FileServiceBrimvale::kTempMarker));
+        QVERIFY(FileServiceBrimvale::deleteDirectory());
+        QVERIFY(QFileInfo::exists(temp + "/photos/holiday.jpg"));
+
+        // One the program made goes, contents and all.
+        QVERIFY(QDir(temp).removeRecursively());
+        QCOMPARE(FileServiceBrimvale::temporaryFilesFolder().value(), temp);
+        QVERIFY(writeFile(temp + "/export.csv", "a,b"));
+        QVERIFY(FileServiceBrimvale::deleteDirectory());
+        QVERIFY(!QFileInfo::exists(temp));
     }
 
     void downloadWritesThenAnnounces()

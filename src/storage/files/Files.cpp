@@ -96,10 +96,31 @@ void FileServiceBrimvale::openFile(const std::optional<QString>& path) const
         m_hooks.showErrorDialog(QStringLiteral("lblError"), QStringLiteral("File cannot be opened"));
 }
 
+Result<QString> FileServiceBrimvale::temporaryFilesFolder()
+{
+    const QString folder = AppPaths::join(downloads(), QStringLiteral("Temp"));
+    const QString marker = AppPaths::join(folder, kTempMarker);
+    if (QFileInfo::exists(folder))
+        return folder;
+    if (!QDir().mkpath(folder))
+        return Error{QStringLiteral("Cannot create ") + folder};
+    QFile file(marker);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Cannot create ") + marker};
+    return folder;
+}
+
 bool FileServiceBrimvale::deleteDirectory()
 {
     QDir temp(AppPaths::join(downloads(), QStringLiteral("Temp")));
-    return !temp.exists() || temp.removeRecursively();
+    if (!temp.exists())
+        return true;
+    // The downloads folder belongs to the user: a "Temp" there without our marker is theirs.
+    if (!QFileInfo(temp.filePath(kTempMarker)).isFile()) {
+        LogHelper::writeInLog(QStringLiteral("The downloads folder's Temp folder was not made by Korvane; it is kept."));
+        return true;
+    }
+    return temp.removeRecursively();
 }
 
 QByteArray FileServiceBrimvale::csvText(const QList<QStringList>& rows, const QStringList& headers)

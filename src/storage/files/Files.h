@@ -69,8 +69,14 @@ public:
     /// The downloads folder when true, the temporary folder otherwise.
     static QString getApplicationDirectory(bool isDownload = false);
     void openFile(const std::optional<QString>& path) const;
-    /// Deletes the "Temp" folder of the downloads folder (when the main window closes).
+    /// The "Temp" folder of the downloads folder for the program's temporary files, made (with a
+    /// marker that says the program owns it) when missing.
+    static Result<QString> temporaryFilesFolder();
+    /// Deletes the downloads folder's "Temp" folder when the main window closes, but only when the
+    /// program made it: a "Temp" folder of the user's own is left alone. True when none of ours
+    /// remains.
     static bool deleteDirectory();
+    static inline const QString kTempMarker = QStringLiteral(".korvane-temporary");
     /// Quoted fields (inner quotes doubled); a cell that would start a formula is neutralised.
     /// Written, then announced. Answers the file written.
     Result<QString> downloadCsv(const QString& name, const QList<QStringList>& rows, const QStringList& headers) const;
