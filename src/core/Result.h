@@ -3,6 +3,7 @@
 // holding either its value or an Error with a message meant for the log and the user.
 #include <QString>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -32,6 +33,15 @@ public:
     T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
 
     const Error& error() const { return std::get<1>(m_data); }
+
+    /// The value turned by `f`, or the same error.
+    template <typename F>
+    auto map(F&& f) const& -> Result<std::invoke_result_t<F, const T&>>
+    {
+        if (!ok())
+            return error();
+        return f(value());
+    }
 
 private:
     std::variant<T, Error> m_data;

@@ -162,10 +162,7 @@ Result<std::optional<BusinessApplication>> AppDatabase::getBusinessApplication(c
 Result<bool> AppDatabase::createBusinessApplication(const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto id = db.insert(kBusiness, toRow(application));
-    if (!id.ok())
-        return id.error();
-    return *id != 0;
+    return db.insert(kBusiness, toRow(application)).map([](auto n) { return n != 0; });
 }
 
 Result<bool> AppDatabase::businessApplicationExists(const BusinessApplication& application) const
@@ -181,39 +178,27 @@ Result<bool> AppDatabase::businessApplicationExists(const BusinessApplication& a
 Result<bool> AppDatabase::updateBusinessApplicationById(const QString& id, const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {id});
-    if (!changed.ok())
-        return changed.error();
-    return *changed == 1;
+    return db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n == 1; });
 }
 
 Result<bool> AppDatabase::updateBusinessApplicationSettings(const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {bound(application.id)});
-    if (!changed.ok())
-        return changed.error();
-    return *changed == 1;
+    return db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {bound(application.id)}).map([](auto n) { return n == 1; });
 }
 
 Result<bool> AppDatabase::deleteBusinessApplication(const BusinessApplication& application) const
 {
     ObjectStores::deleteFromDisk(application.id.value_or(QString()));
     KORVANE_DB_OR_RETURN(db);
-    auto deleted = db.execute(QStringLiteral("DELETE FROM BusinessApplications WHERE userId = ? AND url = ?"),
-                              {bound(application.userId), bound(application.url)});
-    if (!deleted.ok())
-        return deleted.error();
-    return *deleted > 0;
+    return db.execute(QStringLiteral("DELETE FROM BusinessApplications WHERE userId = ? AND url = ?"),
+                      {bound(application.userId), bound(application.url)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::setAllBusinessCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto done = db.execute(QStringLiteral("UPDATE BusinessApplications SET isCurrent = 0"));
-    if (!done.ok())
-        return done.error();
-    return true;
+    return db.execute(QStringLiteral("UPDATE BusinessApplications SET isCurrent = 0")).map([](auto) { return true; });
 }
 
 // ---- older Personal spaces ------------------------------------------------------------------
@@ -243,10 +228,7 @@ Result<std::optional<PersonalApplication>> AppDatabase::getPersonalApplication(c
 Result<bool> AppDatabase::createPersonalApplication(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto id = db.insert(kPersonal, toRow(application));
-    if (!id.ok())
-        return id.error();
-    return *id != 0;
+    return db.insert(kPersonal, toRow(application)).map([](auto n) { return n != 0; });
 }
 
 Result<bool> AppDatabase::personalApplicationExistsFromUserId(const std::optional<QString>& userId) const
@@ -261,46 +243,31 @@ Result<bool> AppDatabase::personalApplicationExistsFromUserId(const std::optiona
 Result<bool> AppDatabase::updatePersonalApplicationById(const QString& id, const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {id});
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::updatePersonalApplicationSettings(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {bound(application.id)});
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {bound(application.id)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::deletePersonalApplication(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto deleted = db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE userId = ?"), {bound(application.userId)});
-    if (!deleted.ok())
-        return deleted.error();
-    return *deleted > 0;
+    return db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE userId = ?"), {bound(application.userId)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::deletePersonalApplicationFromId(const QString& id) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto deleted = db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE id = ?"), {id});
-    if (!deleted.ok())
-        return deleted.error();
-    return *deleted > 0;
+    return db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE id = ?"), {id}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::setAllPersonalCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto done = db.execute(QStringLiteral("UPDATE PersonalApplications SET isCurrent = 0"));
-    if (!done.ok())
-        return done.error();
-    return true;
+    return db.execute(QStringLiteral("UPDATE PersonalApplications SET isCurrent = 0")).map([](auto) { return true; });
 }
 
 // ---- server spaces --------------------------------------------------------------------------
@@ -358,10 +325,7 @@ Result<bool> AppDatabase::createPelmApplication(PelmApplication& application) co
         if (*deleted == 0)
             return false;
     }
-    auto id = db.insert(kPelm, toRow(application));
-    if (!id.ok())
-        return id.error();
-    return *id != 0;
+    return db.insert(kPelm, toRow(application)).map([](auto n) { return n != 0; });
 }
 
 Result<bool> AppDatabase::pelmApplicationExists(const PelmApplication& application) const
@@ -377,50 +341,35 @@ Result<bool> AppDatabase::pelmApplicationExists(const PelmApplication& applicati
 Result<bool> AppDatabase::updatePelmApplication(const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kPelm, toRow(application), QStringLiteral("serverUrl = ? AND userID = ?"),
-                             {bound(application.serverUrl), bound(application.userID)});
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kPelm, toRow(application), QStringLiteral("serverUrl = ? AND userID = ?"),
+                     {bound(application.serverUrl), bound(application.userID)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::updatePelmApplicationById(const QString& id, const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kPelm, toRow(application), QStringLiteral("id = ?"), {id});
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kPelm, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::updatePelmApplicationServerUrl(const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kPelm, toRow(application), QStringLiteral("id = ? AND userID = ?"),
-                             {bound(application.id), bound(application.userID)});
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kPelm, toRow(application), QStringLiteral("id = ? AND userID = ?"),
+                     {bound(application.id), bound(application.userID)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::deletePelmApplication(const PelmApplication& application) const
 {
     ObjectStores::deleteFromDisk(application.id.value_or(QString()));
     KORVANE_DB_OR_RETURN(db);
-    auto deleted = db.execute(QStringLiteral("DELETE FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
-                              {bound(application.serverUrl), bound(application.userID)});
-    if (!deleted.ok())
-        return deleted.error();
-    return *deleted > 0;
+    return db.execute(QStringLiteral("DELETE FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
+                      {bound(application.serverUrl), bound(application.userID)}).map([](auto n) { return n > 0; });
 }
 
 Result<bool> AppDatabase::setAllPelmCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto done = db.execute(QStringLiteral("UPDATE PelmApplications SET isCurrent = 0"));
-    if (!done.ok())
-        return done.error();
-    return true;
+    return db.execute(QStringLiteral("UPDATE PelmApplications SET isCurrent = 0")).map([](auto) { return true; });
 }
 
 Result<std::optional<UserProfileEntity>> AppDatabase::getPelmUser() const
@@ -477,10 +426,7 @@ Result<AuthenticatorApplication> AppDatabase::createAuthenticatorApplication(boo
 Result<bool> AppDatabase::updateAuthenticatorApplication(const AuthenticatorApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.update(kAuthenticator, toRow(application));
-    if (!changed.ok())
-        return changed.error();
-    return *changed > 0;
+    return db.update(kAuthenticator, toRow(application)).map([](auto n) { return n > 0; });
 }
 
 // ---- selected space -------------------------------------------------------------------------
@@ -544,10 +490,7 @@ Result<bool> AppDatabase::createPelmRecent(const PelmRecent& recent) const
         if (r.serverUrl == recent.serverUrl && r.serverName == recent.serverName)
             return true;
     KORVANE_DB_OR_RETURN(db);
-    auto id = db.insert(QStringLiteral("PelmRecentConnection"), toRow(recent));
-    if (!id.ok())
-        return id.error();
-    return true;
+    return db.insert(QStringLiteral("PelmRecentConnection"), toRow(recent)).map([](auto) { return true; });
 }
 
 Result<int> AppDatabase::deletePelmRecent(const PelmRecent& recent) const
@@ -601,10 +544,7 @@ Result<bool> AppDatabase::createBusinessRecent(const BusinessRecent& recent) con
         if (r.name == recent.name && r.url == recent.url)
             return true;
     KORVANE_DB_OR_RETURN(db);
-    auto id = db.insert(QStringLiteral("BusinessRecentConnection"), toRow(recent));
-    if (!id.ok())
-        return id.error();
-    return true;
+    return db.insert(QStringLiteral("BusinessRecentConnection"), toRow(recent)).map([](auto) { return true; });
 }
 
 Result<int> AppDatabase::deleteBusinessRecent(const BusinessRecent& recent) const
@@ -619,10 +559,7 @@ Result<int> AppDatabase::deleteBusinessRecent(const BusinessRecent& recent) cons
 Result<bool> AppDatabase::createBrimvaleSetting(const BrimvaleSetting& setting) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto id = db.insert(QStringLiteral("BrimvaleSettings"), toRow(setting));
-    if (!id.ok())
-        return id.error();
-    return true;
+    return db.insert(QStringLiteral("BrimvaleSettings"), toRow(setting)).map([](auto) { return true; });
 }
 
 Result<std::optional<BrimvaleSetting>> AppDatabase::getCurrentBrimvaleSetting() const
@@ -667,23 +604,17 @@ Result<bool> AppDatabase::updateLocalEntry(const AuthenticatorEntry& entry) cons
     if (!image.ok())
         return image.error();
     KORVANE_DB_OR_RETURN(db);
-    auto changed = db.execute(
+    return db.execute(
         QStringLiteral("UPDATE AuthenticatorEntries SET account = ?, issuer = ?, name = ?, entryOrder = ?, imageCustom = ?, "
                        "imageType = ? WHERE id = ?"),
         {bound(entry.account), bound(entry.issuer), entry.name, entry.entryOrder,
-         *image ? QVariant(**image) : QVariant(QMetaType(QMetaType::QByteArray)), bound(entry.imageType), bound(entry.id)});
-    if (!changed.ok())
-        return changed.error();
-    return *changed == 1;
+         *image ? QVariant(**image) : QVariant(QMetaType(QMetaType::QByteArray)), bound(entry.imageType), bound(entry.id)}).map([](auto n) { return n == 1; });
 }
 
 Result<bool> AppDatabase::deleteLocalEntry(const QString& id) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto deleted = db.execute(QStringLiteral("DELETE FROM AuthenticatorEntries WHERE id = ?"), {id});
-    if (!deleted.ok())
-        return deleted.error();
-    return *deleted == 1;
+    return db.execute(QStringLiteral("DELETE FROM AuthenticatorEntries WHERE id = ?"), {id}).map([](auto n) { return n == 1; });
 }
 
 Result<void> AppDatabase::upsertEntryFromRemote(const QList<AuthenticatorEntry>& entries) const

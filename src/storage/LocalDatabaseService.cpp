@@ -56,6 +56,18 @@ Result<std::int64_t> store(ObjectStore& s, const QString& collection, const R& r
     return s.put(collection, form);
 }
 
+/// Removes what `filters` match in the collection (all of it when none), then stores `record`.
+/// Run inside the store's write, so the two land together.
+template <typename R>
+Result<void> replaceRecord(ObjectStore& s, const QString& collection, const R& record, const QList<ObjectFilter>& filters = {})
+{
+    auto cleared = s.remove(collection, filters);
+    if (!cleared.ok())
+        return cleared.error();
+    auto done = store(s, collection, record);
+    return done.ok() ? Result<void>() : Result<void>(done.error());
+}
+
 template <typename R>
 Result<QList<R>> decodeAll(const QString& collection, const QList<StoredForm>& forms)
 {
@@ -743,13 +755,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putSystemSettings(std::optional<
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
         co_return Result<void>();
-    co_return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cSystemSettings);
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cSystemSettings, *settings);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    co_return s->write([&] { return replaceRecord(*s, cSystemSettings, *settings); });
 }
 
 Result<std::optional<SystemSettings>> LocalDatabaseService::getSystemSettings() const
@@ -762,13 +768,7 @@ Result<void> LocalDatabaseService::putUserEntity(const UserEntity& entity) const
     const auto s = scope().store;
     if (!s)
         return {};
-    return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cUserEntity, {{QStringLiteral("id"), entity.id}});
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cUserEntity, entity);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    return s->write([&] { return replaceRecord(*s, cUserEntity, entity, {{QStringLiteral("id"), entity.id}}); });
 }
 
 Result<std::optional<UserEntity>> LocalDatabaseService::getUserEntity() const
@@ -781,13 +781,7 @@ Result<void> LocalDatabaseService::putPelmUser(const PelmAccountInfoEntity& info
     const auto s = scope().store;
     if (!s)
         return {};
-    return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cAccountInfo, {{QStringLiteral("id"), info.id}});
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cAccountInfo, info);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    return s->write([&] { return replaceRecord(*s, cAccountInfo, info, {{QStringLiteral("id"), info.id}}); });
 }
 
 Result<std::optional<PelmAccountInfoEntity>> LocalDatabaseService::getPelmUserById(const std::optional<QString>& userId) const
@@ -805,13 +799,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putLoginAccessEntity(std::option
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
         co_return Result<void>();
-    co_return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cLoginAccess);
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cLoginAccess, *rights);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    co_return s->write([&] { return replaceRecord(*s, cLoginAccess, *rights); });
 }
 
 Result<std::optional<PelmLoginAccessEntity>> LocalDatabaseService::getLoginAccessEntity() const
@@ -828,13 +816,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putDataSourceSettings(DataSource
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
         co_return Result<void>();
-    co_return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cDataSourceSettings);
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cDataSourceSettings, settings);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    co_return s->write([&] { return replaceRecord(*s, cDataSourceSettings, settings); });
 }
 
 Result<std::optional<DataSourceSettings>> LocalDatabaseService::getDataSourceSettings() const
@@ -852,13 +834,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putPartialConnection(PartialConn
     if (!s)
         co_return Result<void>();
     tree.isFolder = tree.connectionType == std::optional<std::int64_t>(enumCode(ConnectionType::Group));
-    co_return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cTree, {{QStringLiteral("id"), tree.id}});
-        if (!cleared.ok())
-            return cleared.error();
-        auto done = store(*s, cTree, tree);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    co_return s->write([&] { return replaceRecord(*s, cTree, tree, {{QStringLiteral("id"), tree.id}}); });
 }
 
 Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialConnectionTree(const QString& vaultId) const
