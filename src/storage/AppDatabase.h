@@ -114,6 +114,9 @@ public:
     static QStringList personalServiceHosts();
 
 private:
+    /// `id` when given, else the selected space's id ("" when none is selected).
+    Result<QString> idOrSelected(const std::optional<QString>& id) const;
+
     QString m_folder;
 };
 

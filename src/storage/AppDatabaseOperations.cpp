@@ -131,6 +131,16 @@ Result<QList<BusinessApplication>> AppDatabase::getAllBusinessPersonalApplicatio
                                         QStringLiteral("SELECT * FROM BusinessApplications WHERE isPersonal = 1"));
 }
 
+Result<QString> AppDatabase::idOrSelected(const std::optional<QString>& id) const
+{
+    if (id)
+        return *id;
+    auto context = getSelectedApplicationContext();
+    if (!context.ok())
+        return context.error();
+    return *context && (*context)->id ? *(*context)->id : QStringLiteral("");
+}
+
 Result<std::optional<BusinessApplication>> AppDatabase::getBusinessApplication(const std::optional<QString>& id) const
 {
     QString resolved;
@@ -211,18 +221,12 @@ Result<QList<PersonalApplication>> AppDatabase::getAllPersonalApplications() con
 
 Result<std::optional<PersonalApplication>> AppDatabase::getPersonalApplication(const std::optional<QString>& id) const
 {
-    QString resolved;
-    if (id) {
-        resolved = *id;
-    } else {
-        auto context = getSelectedApplicationContext();
-        if (!context.ok())
-            return context.error();
-        resolved = *context && (*context)->id ? *(*context)->id : QStringLiteral("");
-    }
+    const auto resolved = idOrSelected(id);
+    if (!resolved.ok())
+        return resolved.error();
     KORVANE_DB_OR_RETURN(db);
     return readFirst<PersonalApplication>(db, kPersonal, QStringLiteral("SELECT * FROM PersonalApplications WHERE id = ?"),
-                                          {resolved});
+                                          {*resolved});
 }
 
 Result<bool> AppDatabase::createPersonalApplication(const PersonalApplication& application) const
@@ -280,18 +284,12 @@ Result<QList<PelmApplication>> AppDatabase::getAllPelmApplications() const
 
 Result<std::optional<PelmApplication>> AppDatabase::getPelmApplication(const std::optional<QString>& id) const
 {
-    QString resolved;
-    if (id) {
-        resolved = *id;
-    } else {
-        auto context = getSelectedApplicationContext();
-        if (!context.ok())
-            return context.error();
-        resolved = *context && (*context)->id ? *(*context)->id : QStringLiteral("");
-    }
+    const auto resolved = idOrSelected(id);
+    if (!resolved.ok())
+        return resolved.error();
     KORVANE_DB_OR_RETURN(db);
     // A lookup by id that finds nothing answers none: another server's space is never a stand-in.
-    return readFirst<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications WHERE id = ?"), {resolved});
+    return readFirst<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications WHERE id = ?"), {*resolved});
 }
 
 Result<std::optional<PelmApplication>> AppDatabase::getPelmApplicationFromUid(const std::optional<QString>& uid) const
