@@ -1,3 +1,6 @@
+// The main window's run as a user meets it: the start page in the frame, locking by Ctrl+L and by
+// inactivity (on the injected clock), the tray menu as built at start, "open_settings" under the
+// lock. Under xvfb-run it runs on the X11 platform, elsewhere offscreen.
 #include "app/AppShell.h"
 #include "app/MainWindow.h"
 #include "platform/TrayIcon.h"
@@ -201,4 +204,4 @@ private Q_SLOTS:
 };
 
 KORVANE_TEST_MAIN(TestShell)
-#include "tst_shell.moc"
+#include "tst_x11_window.moc"
