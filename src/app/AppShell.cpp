@@ -58,8 +58,6 @@ void AppShell::start()
         if (auto registered = UrlScheme::registerScheme(QStringLiteral("korvane"), QCoreApplication::applicationFilePath()); !registered)
             LogHelper::writeInLog(QStringLiteral("The korvane: link handler could not be registered: ") + registered.error().message);
     }
-    // The auto-updater runs only when its feed is configured (empty by default).
-
     // Window geometry: the stored size, kept on the monitor under the pointer.
     const QSize size = Startup::windowSize(preferences, Monitor::focused());
     preferences.removeValue(QStringLiteral("windowFullScreen"));
@@ -71,6 +69,15 @@ void AppShell::start()
         m_window->resize(size.expandedTo(MainWindow::kMinimumSize));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+
+    // The auto-updater: one check now in the background, then daily; only with a feed configured.
+    if (services.updateChecker().isConfigured()) {
+        QTimer::singleShot(0, m_window.get(), [this] { m_window->checkForUpdates(false); });
+        auto* daily = new QTimer(m_window.get());
+        daily->setInterval(std::chrono::seconds(UpdateChecker::kCheckIntervalSeconds));
+        connect(daily, &QTimer::timeout, m_window.get(), [this] { m_window->checkForUpdates(false); });
+        daily->start();
+    }
 
     // The offline stores open in the background; start-up goes on meanwhile.
     QTimer::singleShot(0, m_services.get(), [this] { m_services->initOfflineStores(); });

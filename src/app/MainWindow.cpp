@@ -212,14 +212,41 @@ void MainWindow::maximizeWindow() { showMaximized(); }
 
 void MainWindow::unmaximizeWindow() { showNormal(); }
 
+QCoro::Task<void> MainWindow::checkForUpdates(bool foreground)
+{
+    QPointer<MainWindow> self(this);
+    const QString title = tr_(QStringLiteral("butCheckForUpdates"));
+    const UpdateChecker& checker = m_services.updateChecker();
+    if (!checker.isConfigured()) {
+        LogHelper::writeInLog(QStringLiteral("No update feed is configured; updates are not checked."));
+        if (foreground)
+            co_await Dialogs::showOkDialog(this, title, tr_(QStringLiteral("lblUpdatesNotConfigured")));
+        co_return;
+    }
+    const auto outcome = co_await checker.check();
+    if (!self)
+        co_return;
+    QString message;
+    if (!outcome) {
+        LogHelper::writeInLog(outcome.error().message);
+        message = tr_(QStringLiteral("lblUpdateCheckFailed"));
+    } else if (*outcome) {
+        const UpdateOffer& offer = **outcome;
+        LogHelper::writeInLog(QStringLiteral("Korvane %1 is offered by the update feed").arg(offer.versionText));
+        message = tr_(QStringLiteral("lblUpdateAvailable"), {offer.versionText, offer.download.toString()});
+    } else {
+        message = tr_(QStringLiteral("lblUpToDate"));
+    }
+    if (foreground || (outcome && *outcome))
+        co_await Dialogs::showOkDialog(this, title, message);
+}
+
 void MainWindow::onFrameCommand(int value)
 {
     const auto command = FrameCommand(value);
     switch (command) {
     case FrameCommand::CheckForUpdates:
-        // The auto-updater runs only when its feed is configured; none is by default.
-        if (AppEnv::value(QStringLiteral("UPDATE_FEED_URL")).isEmpty())
-            LogHelper::writeInLog(QStringLiteral("No update feed is configured; updates are not checked."));
+        checkForUpdates(true);
         break;
     case FrameCommand::Settings:
         if (m_root)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoroTask>
 // The main window: frameless in the desktop layout (the base view draws its own title bar), a
 // plain phone-sized window in the phone layout. Its page stack is the registry's navigator: base
 // views and lock screens are pages on it. Ctrl+L locks; mouse movement and presses feed the
@@ -48,6 +49,10 @@ public:
     void minimizeWindow() override;
     void maximizeWindow() override;
     void unmaximizeWindow() override;
+
+    /// Asks the update feed. In the foreground every outcome is shown; in the background only an
+    /// offer is, and the rest goes to the log.
+    QCoro::Task<void> checkForUpdates(bool foreground);
 
     /// The lock screen's flags when the top page is one.
     std::optional<LockScreenFlags> topLockScreenFlags() const;

@@ -3,6 +3,7 @@
 #include "state/AppUtils.h"
 #include "state/ShellNavigator.h"
 #include "net/UsageEventSender.h"
+#include "storage/AppEnv.h"
 #include "storage/LogHelper.h"
 #include "storage/offline/ConnectivityService.h"
 
@@ -23,6 +24,9 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     };
     m_net->setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(m_preferences, skip); };
     m_tokenHelper = std::make_unique<TokenHelper>(*m_net);
+
+    m_updateChecker = std::make_unique<UpdateChecker>(m_net->transport, AppEnv::value(QStringLiteral("UPDATE_FEED_URL")),
+                                                      NetContext::appVersion());
 
     OpenSearch::Hooks usage;
     usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(m_preferences); };

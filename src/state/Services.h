@@ -13,6 +13,7 @@
 #include "net/DesktopLoginManager.h"
 #include "net/NetContext.h"
 #include "net/TokenHelper.h"
+#include "net/UpdateChecker.h"
 #include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
@@ -58,6 +59,8 @@ public:
     /// Opening a space; set by the window's run for its layout (null before).
     SpaceSelection* spaceSelection() const { return m_spaceSelection; }
     void setSpaceSelection(SpaceSelection* selection) { m_spaceSelection = selection; }
+    /// The auto-updater's check (its feed is a setting, empty by default: then it never checks).
+    const UpdateChecker& updateChecker() const { return *m_updateChecker; }
     /// The anonymous usage-event queue (sent only with consent and a configured cluster).
     OpenSearch& usageEvents() { return *m_usageEvents; }
     /// The offline cache of the Business and Pelm spaces (one object store per space).
@@ -124,6 +127,7 @@ private:
     SpaceSelection* m_spaceSelection = nullptr;
     std::unique_ptr<DesktopLoginManager> m_desktopLoginManager;
     std::unique_ptr<PausableTimer> m_lockingTimer;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<OpenSearch> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;
