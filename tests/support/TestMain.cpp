@@ -1,5 +1,8 @@
 #include "support/TestMain.h"
 
+#include "net/crypto/CryptoUtils.h"
+#include <QFileInfo>
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -53,6 +56,10 @@ void setupApplication()
     QDir::setCurrent(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
+    // The program finds the crypto library beside itself (bin/); tests live in tests/.
+    if (qEnvironmentVariableIsEmpty(CryptoUtils::libraryEnvironmentVariable))
+        qputenv(CryptoUtils::libraryEnvironmentVariable,
+                QFileInfo(QStringLiteral("bin/") + CryptoUtils::nativeLibraryFileName()).absoluteFilePath().toUtf8());
 }
 
 } // namespace korvane::test
