@@ -135,6 +135,9 @@ Result<void> ObjectStore::prepareSchema()
     // Several writers (the main window and the tray window) may share a file.
     m_db->query(QStringLiteral("PRAGMA journal_mode=WAL"));
     m_db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A vault of tens of thousands of entries is written in one transaction; a larger page cache
+    // spills fewer pages to the log while it runs (the memory is taken only when used).
+    m_db->execute(QStringLiteral("PRAGMA cache_size=-32768"));
 
     return m_db->transaction([&]() -> Result<void> {
         QStringList statements = {
