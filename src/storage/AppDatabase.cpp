@@ -197,14 +197,14 @@ const SqlTable& AppDatabase::table(const QString& name)
 
 Result<std::shared_ptr<SqlDatabase>> AppDatabase::database() const
 {
-    SchemaFileSpec spec;
-    spec.label = QStringLiteral("application database");
-    spec.version = kSchemaVersion;
+    SchemaFileLayout layout;
+    layout.label = QStringLiteral("application database");
+    layout.version = kSchemaVersion;
     for (const SqlTable& t : tables())
-        spec.ownTables.append(t.name);
-    spec.onCreate = onOpen;
-    spec.onUpgrade = onUpdate;
-    return openSchemaFile(path(), spec);
+        layout.ownTables.append(t.name);
+    layout.onCreate = onOpen;
+    layout.onUpgrade = onUpdate;
+    return openSchemaFile(path(), layout);
 }
 
 } // namespace korvane

@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-struct SchemaFileSpec {
+struct SchemaFileLayout {
     QString label;              // for messages: "application database"
     int version = 0;            // the schema version (SQLite user version) we write
     QStringList ownTables;      // the tables a file of ours may hold
@@ -17,7 +17,8 @@ struct SchemaFileSpec {
     std::function<Result<void>(SqlDatabase&, int newVersion, int oldVersion)> onUpgrade;
 };
 
-/// Opens the file with the spec's steps. Every refusal is logged once per file and run.
-Result<std::shared_ptr<SqlDatabase>> openSchemaFile(const QString& path, const SchemaFileSpec& spec);
+/// Opens the file, creating or upgrading it as `layout` says. Every refusal is logged once per
+/// file and run.
+Result<std::shared_ptr<SqlDatabase>> openSchemaFile(const QString& path, const SchemaFileLayout& layout);
 
 } // namespace korvane

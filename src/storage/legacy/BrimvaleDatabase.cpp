@@ -76,13 +76,13 @@ const QList<SqlTable>& BrimvaleDatabase::tables()
 
 Result<std::shared_ptr<SqlDatabase>> BrimvaleDatabase::database() const
 {
-    SchemaFileSpec spec;
-    spec.label = QStringLiteral("settings database");
-    spec.version = kSchemaVersion;
-    spec.ownTables = {QStringLiteral("Users"), QStringLiteral("BrimvaleSettings"), QStringLiteral("Favorites")};
-    spec.onCreate = onCreate;
-    spec.onUpgrade = onUpgrade;
-    return openSchemaFile(path(), spec);
+    SchemaFileLayout layout;
+    layout.label = QStringLiteral("settings database");
+    layout.version = kSchemaVersion;
+    layout.ownTables = {QStringLiteral("Users"), QStringLiteral("BrimvaleSettings"), QStringLiteral("Favorites")};
+    layout.onCreate = onCreate;
+    layout.onUpgrade = onUpgrade;
+    return openSchemaFile(path(), layout);
 }
 
 Result<std::optional<records::BrimvaleSetting>> BrimvaleDatabase::getCurrentBrimvaleSetting(const std::optional<QString>&) const
