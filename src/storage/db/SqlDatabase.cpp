@@ -151,15 +151,23 @@ QSqlQuery* SqlDatabase::statement(const QString& sql, QSqlQuery& local)
     return q;
 }
 
-Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList& args)
+Result<QSqlQuery*> SqlDatabase::run(const QString& sql, const QVariantList& args, QSqlQuery& local)
 {
-    QSqlQuery local(connection(m_connection));
     QSqlQuery* prepared = statement(sql, local);
     if (!prepared)
         return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
-    QSqlQuery& q = *prepared;
-    if (!bindAndRun(q, args))
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    if (!bindAndRun(*prepared, args))
+        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), prepared->lastError());
+    return prepared;
+}
+
+Result<QList<SqlRow>> SqlDatabase::query(const QString& sql, const QVariantList& args)
+{
+    QSqlQuery local(connection(m_connection));
+    auto ran = run(sql, args, local);
+    if (!ran.ok())
+        return ran.error();
+    QSqlQuery& q = **ran;
     QList<SqlRow> rows;
     if (!q.isSelect()) {
         q.finish();
@@ -189,12 +197,10 @@ Result<void> SqlDatabase::scan(const QString& sql, const QVariantList& args,
                                const std::function<Result<void>(const QSqlQuery&)>& row)
 {
     QSqlQuery local(connection(m_connection));
-    QSqlQuery* prepared = statement(sql, local);
-    if (!prepared)
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
-    QSqlQuery& q = *prepared;
-    if (!bindAndRun(q, args))
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    auto ran = run(sql, args, local);
+    if (!ran.ok())
+        return ran.error();
+    QSqlQuery& q = **ran;
     Result<void> result;
     while (q.next()) {
         result = row(q);
@@ -213,12 +219,10 @@ Result<void> SqlDatabase::scan(const QString& sql, const QVariantList& args,
 Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
 {
     QSqlQuery local(connection(m_connection));
-    QSqlQuery* prepared = statement(sql, local);
-    if (!prepared)
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
-    QSqlQuery& q = *prepared;
-    if (!bindAndRun(q, args))
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    auto ran = run(sql, args, local);
+    if (!ran.ok())
+        return ran.error();
+    QSqlQuery& q = **ran;
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -227,12 +231,10 @@ Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
 Result<qint64> SqlDatabase::executeInsert(const QString& sql, const QVariantList& args)
 {
     QSqlQuery local(connection(m_connection));
-    QSqlQuery* prepared = statement(sql, local);
-    if (!prepared)
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), local.lastError());
-    QSqlQuery& q = *prepared;
-    if (!bindAndRun(q, args))
-        return sqlError(QStringLiteral("Statement failed (") + sql + QLatin1Char(')'), q.lastError());
+    auto ran = run(sql, args, local);
+    if (!ran.ok())
+        return ran.error();
+    QSqlQuery& q = **ran;
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();
     return id;

@@ -95,6 +95,8 @@ public:
 private:
     SqlDatabase(QString path, QString connectionName);
     QSqlQuery* statement(const QString& sql, QSqlQuery& local);
+    /// Prepares (or reuses), binds and runs one statement; `local` holds it when not cached.
+    Result<QSqlQuery*> run(const QString& sql, const QVariantList& args, QSqlQuery& local);
 
     QString m_path;
     QString m_connection;
