@@ -53,6 +53,23 @@ Result<QString> whereClause(const ObjectCollection& c, const QList<ObjectFilter>
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+/// A collection's table, quoted, and the WHERE clause of `filters` (their values appended to `args`).
+struct FilteredTable {
+    const ObjectCollection* collection = nullptr;
+    QString table;
+    QString where;
+};
+Result<FilteredTable> filteredTable(const QString& collection, const QList<ObjectFilter>& filters, QVariantList& args)
+{
+    const ObjectCollection* c = collectionNamed(collection);
+    if (!c)
+        return Error{QStringLiteral("no collection ") + collection};
+    auto where = whereClause(*c, filters, args);
+    if (!where.ok())
+        return where.error();
+    return FilteredTable{c, quoted(c->name), *where};
+}
+
 records::StoredForm formOf(const SqlRow& row)
 {
     records::StoredForm form;
@@ -60,6 +77,15 @@ records::StoredForm formOf(const SqlRow& row)
     form.isarId = items.value(0).second.toLongLong();
     form.json = items.value(1).second.toByteArray();
     return form;
+}
+
+QList<records::StoredForm> formsOf(const QList<SqlRow>& rows)
+{
+    QList<records::StoredForm> forms;
+    forms.reserve(rows.size());
+    for (const auto& row : rows)
+        forms.append(formOf(row));
+    return forms;
 }
 
 } // namespace
@@ -209,15 +235,12 @@ Result<std::int64_t> ObjectStore::put(const QString& collection, const records::
 
 Result<int> ObjectStore::remove(const QString& collection, const QList<ObjectFilter>& filters)
 {
-    const ObjectCollection* c = collectionNamed(collection);
-    if (!c)
-        return Error{QStringLiteral("no collection ") + collection};
     QVariantList args;
-    auto where = whereClause(*c, filters, args);
-    if (!where.ok())
-        return where.error();
-    entriesChanged(c->name);
-    return m_db->execute(QStringLiteral("DELETE FROM ") + quoted(c->name) + *where, args);
+    auto t = filteredTable(collection, filters, args);
+    if (!t.ok())
+        return t.error();
+    entriesChanged(t->collection->name);
+    return m_db->execute(QStringLiteral("DELETE FROM ") + t->table + t->where, args);
 }
 
 Result<bool> ObjectStore::removeById(const QString& collection, std::int64_t isarId)
@@ -235,37 +258,24 @@ Result<bool> ObjectStore::removeById(const QString& collection, std::int64_t isa
 
 Result<QList<records::StoredForm>> ObjectStore::findAll(const QString& collection, const QList<ObjectFilter>& filters)
 {
-    const ObjectCollection* c = collectionNamed(collection);
-    if (!c)
-        return Error{QStringLiteral("no collection ") + collection};
     QVariantList args;
-    auto where = whereClause(*c, filters, args);
-    if (!where.ok())
-        return where.error();
-    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) + *where +
-                                QStringLiteral(" ORDER BY isarId"),
-                            args);
+    auto t = filteredTable(collection, filters, args);
+    if (!t.ok())
+        return t.error();
+    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + t->table + t->where + QStringLiteral(" ORDER BY isarId"), args);
     if (!rows.ok())
         return rows.error();
-    QList<records::StoredForm> forms;
-    forms.reserve(rows->size());
-    for (const auto& row : *rows)
-        forms.append(formOf(row));
-    return forms;
+    return formsOf(*rows);
 }
 
 Result<std::optional<records::StoredForm>> ObjectStore::findFirst(const QString& collection,
                                                                   const QList<ObjectFilter>& filters)
 {
-    const ObjectCollection* c = collectionNamed(collection);
-    if (!c)
-        return Error{QStringLiteral("no collection ") + collection};
     QVariantList args;
-    auto where = whereClause(*c, filters, args);
-    if (!where.ok())
-        return where.error();
-    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) + *where +
-                                QStringLiteral(" ORDER BY isarId LIMIT 1"),
+    auto t = filteredTable(collection, filters, args);
+    if (!t.ok())
+        return t.error();
+    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + t->table + t->where + QStringLiteral(" ORDER BY isarId LIMIT 1"),
                             args);
     if (!rows.ok())
         return rows.error();
@@ -277,15 +287,12 @@ Result<std::optional<records::StoredForm>> ObjectStore::findFirst(const QString&
 Result<void> ObjectStore::forEach(const QString& collection, const QList<ObjectFilter>& filters,
                                   const std::function<Result<void>(const records::StoredForm&)>& visit)
 {
-    const ObjectCollection* c = collectionNamed(collection);
-    if (!c)
-        return Error{QStringLiteral("no collection ") + collection};
     QVariantList args;
-    auto where = whereClause(*c, filters, args);
-    if (!where.ok())
-        return where.error();
+    auto t = filteredTable(collection, filters, args);
+    if (!t.ok())
+        return t.error();
     records::StoredForm form;
-    return m_db->scan(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) + *where + QStringLiteral(" ORDER BY isarId"),
+    return m_db->scan(QStringLiteral("SELECT isarId, json FROM ") + t->table + t->where + QStringLiteral(" ORDER BY isarId"),
                       args, [&](const QSqlQuery& q) {
                           form.isarId = q.value(0).toLongLong();
                           form.json = q.value(1).toByteArray();
@@ -313,23 +320,16 @@ Result<QList<records::StoredForm>> ObjectStore::findByIds(const QString& collect
                             {QString::fromLatin1(list)});
     if (!rows.ok())
         return rows.error();
-    QList<records::StoredForm> forms;
-    forms.reserve(rows->size());
-    for (const auto& row : *rows)
-        forms.append(formOf(row));
-    return forms;
+    return formsOf(*rows);
 }
 
 Result<int> ObjectStore::count(const QString& collection, const QList<ObjectFilter>& filters)
 {
-    const ObjectCollection* c = collectionNamed(collection);
-    if (!c)
-        return Error{QStringLiteral("no collection ") + collection};
     QVariantList args;
-    auto where = whereClause(*c, filters, args);
-    if (!where.ok())
-        return where.error();
-    auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM ") + quoted(c->name) + *where, args);
+    auto t = filteredTable(collection, filters, args);
+    if (!t.ok())
+        return t.error();
+    auto rows = m_db->query(QStringLiteral("SELECT count(*) FROM ") + t->table + t->where, args);
     if (!rows.ok())
         return rows.error();
     return rows->first().items().value(0).second.toInt();
