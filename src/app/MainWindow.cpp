@@ -5,7 +5,6 @@
 #include "core/AppLocalizations.h"
 #include "state/AppUtils.h"
 #include "state/Services.h"
-#include "storage/AppEnv.h"
 #include "storage/LogHelper.h"
 #include "storage/offline/ConnectivityService.h"
 #include "ui/desktop/DesktopBaseView.h"

@@ -1,5 +1,4 @@
 #pragma once
-#include <QCoroTask>
 // The main window: frameless in the desktop layout (the base view draws its own title bar), a
 // plain phone-sized window in the phone layout. Its page stack is the registry's navigator: base
 // views and lock screens are pages on it. Ctrl+L locks; mouse movement and presses feed the
@@ -8,6 +7,7 @@
 #include "state/ShellNavigator.h"
 #include "ui/ViewFactory.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

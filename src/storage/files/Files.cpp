@@ -18,6 +18,8 @@ namespace korvane {
 namespace {
 
 QString downloads() { return AppPaths::downloads(); }
+// The program's temporary files: "Temp" in the downloads folder.
+QString downloadsTemp() { return AppPaths::join(downloads(), QStringLiteral("Temp")); }
 
 bool isPersonal(const PreferenceService& preferences) { return preferences.getValueBool(QStringLiteral("isPersonal")); }
 
@@ -98,12 +100,12 @@ void FileServiceBrimvale::openFile(const std::optional<QString>& path) const
 
 Result<QString> FileServiceBrimvale::temporaryFilesFolder()
 {
-    const QString folder = AppPaths::join(downloads(), QStringLiteral("Temp"));
-    const QString marker = AppPaths::join(folder, kTempMarker);
+    const QString folder = downloadsTemp();
     if (QFileInfo::exists(folder))
         return folder;
     if (!QDir().mkpath(folder))
         return Error{QStringLiteral("Cannot create ") + folder};
+    const QString marker = AppPaths::join(folder, kTempMarker);
     QFile file(marker);
     if (!file.open(QIODevice::WriteOnly))
         return Error{QStringLiteral("Cannot create ") + marker};
@@ -112,7 +114,7 @@ Result<QString> FileServiceBrimvale::temporaryFilesFolder()
 
 bool FileServiceBrimvale::deleteDirectory()
 {
-    QDir temp(AppPaths::join(downloads(), QStringLiteral("Temp")));
+    QDir temp(downloadsTemp());
     if (!temp.exists())
         return true;
     // The downloads folder belongs to the user: a "Temp" there without our marker is theirs.
