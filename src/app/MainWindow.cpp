@@ -5,8 +5,13 @@
 #include "core/AppLocalizations.h"
 #include "state/AppUtils.h"
 #include "state/Services.h"
+#include "net/UpdateChecker.h"
+#include "services/OfflineNotifier.h"
+#include "services/OpenSearch.h"
+#include "state/ApplicationNotifier.h"
+#include "state/SessionManagerNotifier.h"
 #include "storage/LogHelper.h"
-#include "storage/offline/ConnectivityService.h"
+#include "platform/ConnectivityService.h"
 #include "ui/desktop/DesktopBaseView.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/Navigator.h"
@@ -179,7 +184,7 @@ bool MainWindow::popTop() { return m_navigator->pop(); }
 void MainWindow::toggleForceOffline()
 {
     // Without any connection there is nothing to go online to: the mode stays.
-    if (!ConnectivityService::instance().hasConnectivity())
+    if (!m_services.connectivity().hasConnectivity())
         return;
     OfflineNotifier* offline = &m_services.offlineNotifier();
     const bool forced = !offline->forceOffline();

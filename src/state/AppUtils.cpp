@@ -2,7 +2,7 @@
 
 #include "platform/LocalAuth.h"
 #include "storage/LogHelper.h"
-#include "storage/offline/OfflineNotifier.h"
+#include "services/OfflineNotifier.h"
 #include "storage/PreferenceService.h"
 
 #include <QDesktopServices>

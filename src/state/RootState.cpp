@@ -4,6 +4,8 @@
 #include "state/AppUtils.h"
 #include "state/HotKeyPreference.h"
 #include "state/Services.h"
+#include "state/ApplicationNotifier.h"
+#include "storage/PreferenceService.h"
 #include "state/ShellNavigator.h"
 #include "storage/LogHelper.h"
 

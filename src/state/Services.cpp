@@ -1,11 +1,35 @@
 #include "state/Services.h"
 
+#include "net/AuthServiceV3.h"
+#include "net/DesktopLoginManager.h"
+#include "net/NetContext.h"
+#include "net/TokenHelper.h"
+#include "net/UpdateChecker.h"
+#include "net/crypto/CryptoUtils.h"
+#include "platform/ConnectivityService.h"
+#include "services/AppService.h"
+#include "services/DataSource.h"
+#include "services/DatabaseService.h"
+#include "services/LockService.h"
+#include "services/MigrateService.h"
+#include "services/OfflineNotifier.h"
+#include "services/OpenSearch.h"
+#include "services/SyncVaultService.h"
+#include "services/UsageEventSender.h"
 #include "state/AppUtils.h"
+#include "state/ApplicationNotifier.h"
+#include "state/GlobalTimerHelper.h"
+#include "state/PausableTimer.h"
+#include "state/SessionManagerNotifier.h"
 #include "state/ShellNavigator.h"
-#include "net/UsageEventSender.h"
+#include "state/SmallModels.h"
+#include "state/UserModels.h"
+#include "state/VaultModel.h"
+#include "storage/AppDatabase.h"
 #include "storage/AppEnv.h"
+#include "storage/LocalDatabaseService.h"
 #include "storage/LogHelper.h"
-#include "storage/offline/ConnectivityService.h"
+#include "storage/PreferenceService.h"
 
 namespace korvane {
 
@@ -13,74 +37,79 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     : QObject(parent),
       m_folder(std::move(folder)),
       m_clock(std::move(clock)),
-      m_appDatabase(m_folder),
-      m_preferences(m_folder)
+      m_appDatabase(std::make_unique<AppDatabase>(m_folder)),
+      m_preferences(std::make_unique<PreferenceService>(m_folder)),
+      m_connectivity(std::make_unique<ConnectivityService>())
 {
-    m_net = std::make_unique<NetContext>(m_preferences, m_appDatabase, m_clock);
+    m_net = std::make_unique<NetContext>(*m_preferences, *m_appDatabase, m_clock);
     m_net->isOfflineSource = [this] { return m_offlineNotifier && m_offlineNotifier->isOffline(); };
     m_net->lockingFlagsSource = [this] {
-        const LockingOptions options = AppUtils::getLockingOptions(m_preferences);
+        const LockingOptions options = AppUtils::getLockingOptions(*m_preferences);
         return LockingFlags{options.useBiometric, options.usePIN};
     };
-    m_net->setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(m_preferences, skip); };
+    m_net->setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(*m_preferences, skip); };
     m_tokenHelper = std::make_unique<TokenHelper>(*m_net);
 
     m_updateChecker = std::make_unique<UpdateChecker>(m_net->transport, AppEnv::value(QStringLiteral("UPDATE_FEED_URL")),
                                                       NetContext::appVersion());
 
     OpenSearch::Hooks usage;
-    usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(m_preferences); };
+    usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(*m_preferences); };
     usage.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(m_net->transport, std::move(request)); };
-    m_usageEvents = std::make_unique<OpenSearch>(m_preferences, usage, QString(), m_clock);
+    m_usageEvents = std::make_unique<OpenSearch>(*m_preferences, usage, QString(), m_clock);
 
+    // Plain services in their order.
+    m_lockService = std::make_unique<LockService>();
+    m_appService = std::make_unique<AppService>(*m_preferences);
+    m_dataSources = std::make_unique<DataSources>(*m_appService);
+    // The app service's sign-in service.
+    m_authService = std::make_unique<AuthServiceV3>(*m_net, *m_tokenHelper);
+
+    // The offline cache writes what the signed-in user may keep offline; the server user's rights
+    // come with the server's user model.
     LocalDatabaseService::Hooks cache;
-    cache.isPelm = [this] { return m_appService && m_appService->isPelm; };
-    // Pelm entry sealing and the signed-in users - slots (server entries service, user models).
+    cache.isPelm = [this] { return m_dataSources->currentKind() == SourceKind::Server; };
+    cache.currentCloudUser = [this]() -> QCoro::Task<std::optional<records::AuthenticatedUser>> {
+        return m_userModel->getCurrentUser();
+    };
     m_localDatabase = std::make_unique<LocalDatabaseService>(cache, m_folder, m_clock);
 
-    // Plain services in their order, then the notifiers in theirs.
-    m_lockService = std::make_unique<LockService>();
-    m_appService = std::make_unique<AppService>(m_preferences);
-    // The app service's sign-in service (16 of its bundle).
-    m_authService = std::make_unique<AuthServiceV3>(*m_net, *m_tokenHelper);
-    OfflineNotifier::Hooks offline;
-    offline.refreshTokens = [this](QString spaceId) -> QCoro::Task<void> {
-        co_await m_tokenHelper->getTokens(spaceId);
-    };
-    offline.hasConnectivity = [] { return ConnectivityService::instance().hasConnectivity(); };
-    offline.reloadWindow = [this] {
-        if (!m_navigator || !m_navigator->hasCurrent())
-            return;
-        if (AppUtils::getLockingOptions(m_preferences).appIsLocked) {
-            if (!m_navigator->isLockScreenShown())
-                m_navigator->pushLockScreen({});
-            return;
-        }
-        if (const auto type = m_navigator->currentBaseViewType())
-            m_navigator->replaceWithBaseView(BaseViewRequest(*type));
-    };
-    m_offlineNotifier = std::make_unique<OfflineNotifier>(m_appDatabase, m_preferences, offline);
-    // Network loads of the entries facade and the Personal service - slots.
-    m_syncVaultService = std::make_unique<SyncVaultService>(*m_offlineNotifier, m_preferences, m_appDatabase,
-                                                            SyncVaultService::Hooks{}, m_folder, m_clock);
+    // Then the notifiers and models in theirs.
+    m_offlineNotifier = std::make_unique<OfflineNotifier>(*m_appDatabase, *m_preferences, *m_connectivity, m_tokenHelper.get());
+    connect(m_offlineNotifier.get(), &OfflineNotifier::reloadWindowRequested, this, &Services::reloadWindow);
+    m_syncVaultService = std::make_unique<SyncVaultService>(*m_dataSources, *m_offlineNotifier, *m_preferences,
+                                                            *m_appDatabase, m_folder, m_clock);
+    m_usageProfileModel = std::make_unique<UsageProfileModel>();
+    m_userModel = std::make_unique<UserModel>(*m_dataSources, *m_offlineNotifier, *m_usageProfileModel, *m_localDatabase);
+    m_vaultModel = std::make_unique<VaultModel>(*m_dataSources, *m_userModel, *m_preferences, *m_offlineNotifier,
+                                                *m_localDatabase, m_folder, m_clock);
+    m_trayQuickAccessModel = std::make_unique<TrayQuickAccessModel>();
     m_applicationNotifier = std::make_unique<ApplicationNotifier>();
-    m_lockingTimer = std::make_unique<PausableTimer>(
-        30000,
-        [this] {
-            if (m_lockCheck)
-                m_lockCheck();
-        },
-        m_clock);
-    m_sessionManager = std::make_unique<SessionManagerNotifier>(
-        m_preferences, [this] {
-            if (m_lockCheck)
-                m_lockCheck();
-        },
-        m_clock);
+    m_lockingTimer = std::make_unique<PausableTimer>(30000, [this] { runLockCheck(); }, m_clock);
+    m_sessionManager = std::make_unique<SessionManagerNotifier>(*m_preferences, [this] { runLockCheck(); }, m_clock);
     m_globalTimer = std::make_unique<GlobalTimerHelper>();
 }
 
 Services::~Services() = default;
+
+void Services::runLockCheck() const
+{
+    if (m_lockCheck)
+        m_lockCheck();
+}
+
+void Services::reloadWindow()
+{
+    if (!m_navigator || !m_navigator->hasCurrent())
+        return;
+    if (AppUtils::getLockingOptions(*m_preferences).appIsLocked) {
+        if (!m_navigator->isLockScreenShown())
+            m_navigator->pushLockScreen({});
+        return;
+    }
+    if (const auto type = m_navigator->currentBaseViewType())
+        m_navigator->replaceWithBaseView(BaseViewRequest(*type));
+}
 
 DesktopLoginManager& Services::desktopLoginManager()
 {
@@ -90,10 +119,76 @@ DesktopLoginManager& Services::desktopLoginManager()
     return *m_desktopLoginManager;
 }
 
+DatabaseService& Services::settingsDatabase()
+{
+    if (!m_settingsDatabase) {
+        DatabaseService::Hooks hooks;
+        hooks.currentVaultId = [this]() -> std::optional<QString> {
+            const std::optional<records::Vault> vault = m_vaultModel->currentVault();
+            return vault ? vault->id : std::nullopt;
+        };
+        m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, hooks, m_folder);
+    }
+    return *m_settingsDatabase;
+}
+
+MigrateService& Services::vaultMigration()
+{
+    if (!m_vaultMigration) {
+        // The entry requests come with the Business client; until then the migration reports
+        // that the server did not answer and changes nothing.
+        MigrateService::Services services;
+        services.getEncryptionKey = [this] { return m_preferences->getEncryptionKey(); };
+        services.encryptDataBytes = [](const QByteArray& plain, const QByteArray& key) -> std::optional<QByteArray> {
+            auto sealed = CryptoUtils::encryptDataBytes(plain, key);
+            if (!sealed.ok() || !*sealed)
+                return std::nullopt;
+            return **sealed;
+        };
+        m_vaultMigration = std::make_unique<MigrateService>(services);
+    }
+    return *m_vaultMigration;
+}
+
+GroupModel& Services::groupModel()
+{
+    if (!m_groupModel)
+        m_groupModel = std::make_unique<GroupModel>(m_dataSources->business());
+    return *m_groupModel;
+}
+
+ReportsModel& Services::reportsModel()
+{
+    if (!m_reportsModel)
+        m_reportsModel = std::make_unique<ReportsModel>(*m_dataSources);
+    return *m_reportsModel;
+}
+
+AppModel& Services::appModel()
+{
+    if (!m_appModel)
+        m_appModel = std::make_unique<AppModel>();
+    return *m_appModel;
+}
+
+PersonalModel& Services::personalModel()
+{
+    if (!m_personalModel)
+        m_personalModel = std::make_unique<PersonalModel>();
+    return *m_personalModel;
+}
+
+PasswordTemplateModel& Services::passwordTemplateModel()
+{
+    if (!m_passwordTemplateModel)
+        m_passwordTemplateModel = std::make_unique<PasswordTemplateModel>();
+    return *m_passwordTemplateModel;
+}
+
 void Services::initOfflineStores()
 {
-    const auto business = m_appDatabase.getAllBusinessApplications();
-    const auto pelm = m_appDatabase.getAllPelmApplications();
+    const auto business = m_appDatabase->getAllBusinessApplications();
+    const auto pelm = m_appDatabase->getAllPelmApplications();
     QStringList ids;
     if (business)
         for (const auto& space : business.value())

@@ -1,34 +1,49 @@
 #pragma once
-// The registry: every service and shared notifier of one window's run, created once, in this
-// order, when the run starts; screens get the registry by reference. The main window and the tray
-// window each build their own (two processes, two memories). Entries marked "slot" belong to
-// parts of the program not built yet; they are filled in here, in their place, as those land.
-#include "state/AppService.h"
-#include "state/ApplicationNotifier.h"
-#include "state/GlobalTimerHelper.h"
-#include "state/LockService.h"
-#include "state/PausableTimer.h"
-#include "state/SessionManagerNotifier.h"
-#include "net/AuthServiceV3.h"
-#include "net/DesktopLoginManager.h"
-#include "net/NetContext.h"
-#include "net/TokenHelper.h"
-#include "net/UpdateChecker.h"
-#include "state/SpaceSelection.h"
-#include "storage/AppDatabase.h"
-#include "storage/LocalDatabaseService.h"
-#include "storage/analytics/OpenSearch.h"
-#include "storage/offline/OfflineNotifier.h"
-#include "storage/offline/SyncVaultService.h"
-#include "storage/PreferenceService.h"
+// The registry: every service, data source and shared notifier of one window's run, owned here and
+// created in a fixed order when the run starts (or on first use where a service is needed only by
+// some screens); screens get the registry by reference. The main window and the tray window each
+// build their own (two processes, two memories). This header only names what it holds, so
+// including it does not pull in the layers below.
 #include "core/Clock.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace korvane {
 
+class AppDatabase;
+class AppModel;
+class AppService;
+class ApplicationNotifier;
+class AuthServiceV3;
+class ConnectivityService;
+class DataSources;
+class DatabaseService;
+class DesktopLoginManager;
+class GlobalTimerHelper;
+class GroupModel;
+class LocalDatabaseService;
+class LockService;
+class MigrateService;
+class NetContext;
+class OfflineNotifier;
+class OpenSearch;
+class PasswordTemplateModel;
+class PausableTimer;
+class PersonalModel;
+class PreferenceService;
+class ReportsModel;
+class SessionManagerNotifier;
 class ShellNavigator;
+class SpaceSelection;
+class SyncVaultService;
+class TokenHelper;
+class TrayQuickAccessModel;
+class UpdateChecker;
+class UsageProfileModel;
+class UserModel;
+class VaultModel;
 
 class Services : public QObject {
     Q_OBJECT
@@ -41,11 +56,16 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    // --- Global providers ------------------------------------------------------------------
+    // ---- providers of the whole run ----
     /// The window's page stack; null until the window is up.
     ShellNavigator* navigator() const { return m_navigator; }
     void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
-    AppDatabase& appDatabase() { return m_appDatabase; }
+    const QString& folder() const { return m_folder; }
+    const Clock& clock() const { return m_clock; }
+    AppDatabase& appDatabase() { return *m_appDatabase; }
+    PreferenceService& preferences() { return *m_preferences; }
+    /// The system's connectivity; tests replace its source here.
+    ConnectivityService& connectivity() { return *m_connectivity; }
     /// What the request helpers, the token store and the sign-in flows share.
     NetContext& net() { return *m_net; }
     /// The token store of every space (its validity map of the server spaces included).
@@ -63,68 +83,58 @@ public:
     const UpdateChecker& updateChecker() const { return *m_updateChecker; }
     /// The anonymous usage-event queue (sent only with consent and a configured cluster).
     OpenSearch& usageEvents() { return *m_usageEvents; }
-    /// The offline cache of the Business and Pelm spaces (one object store per space).
+    /// The offline cache of the Business and server spaces (one object store per space).
     LocalDatabaseService& localDatabase() { return *m_localDatabase; }
-    PreferenceService& preferences() { return m_preferences; }
-    const QString& folder() const { return m_folder; }
-    // Debouncer of 500 ms - slot (entry services)
 
-    // --- Plain services, in order --------------------------------------------------------
-    // 1 PasswordStrengthService - slot       2 PasswordOccurenceService - slot
-    // 3 BusinessEntriesService - slot        4 DatabaseService - slot
-    // 5 UserServiceV3 "/users" - slot        6 CloudService - slot
-    // 7 ActionTileService - slot             8 UIEntryFormService - slot
-    // 9 PersonalEntriesService - slot        10 SystemSettingsServiceV3 - slot
-    // 11 PasswordTemplateServiceV3 - slot    12 TokenService - slot
-    // 13 PasswordGeneratorServiceV3 - slot   14 OstrelService over its own Configuration - slot
-    // 15 AttachmentsServiceV3 - slot         16 HandbookPageServiceV3 - slot
-    // 17 SystemLogsService - slot
-    /// 18
+    // ---- services ----
     LockService& lockService() { return *m_lockService; }
-    // 19 ClipboardService - slot             20 EntriesService - slot
-    /// 21
     AppService& appService() { return *m_appService; }
+    /// The Business, Personal, server and authenticator sources; `current()` follows the space.
+    DataSources& dataSources() { return *m_dataSources; }
+    /// The older settings database's current account and favourites.
+    DatabaseService& settingsDatabase();
+    /// Brings a Business vault and its entries to the latest format version.
+    MigrateService& vaultMigration();
 
-    // --- Dependent services ---------------------------------------------------------------
-    // 22 PasswordGeneratorService - slot
-
-    // --- Change notifiers, in order -------------------------------------------------------
-    // 23 VaultModel .. 38 PasswordTemplateModel - slots (storage models, data-source views)
-    /// 39: offline, not forced, at creation.
+    // ---- notifiers and models ----
     OfflineNotifier& offlineNotifier() { return *m_offlineNotifier; }
-    /// 40
     SyncVaultService& syncVaultService() { return *m_syncVaultService; }
-    // 41 PersonalModel .. 68 DesktopMainNavigationController - slots (storage models, entry forms,
-    // desktop navigation)
-    /// 69
+    UsageProfileModel& usageProfileModel() { return *m_usageProfileModel; }
+    UserModel& userModel() { return *m_userModel; }
+    VaultModel& vaultModel() { return *m_vaultModel; }
+    GroupModel& groupModel();
+    ReportsModel& reportsModel();
+    AppModel& appModel();
+    PersonalModel& personalModel();
+    PasswordTemplateModel& passwordTemplateModel();
+    TrayQuickAccessModel& trayQuickAccessModel() { return *m_trayQuickAccessModel; }
     ApplicationNotifier& applicationNotifier() { return *m_applicationNotifier; }
-    // 70 DesktopFullscreenLoadingController - slot
-    /// 71: the inactivity session; its time-out runs the lock check set by the root.
+    /// The inactivity session; its time-out runs the lock check set by the root.
     SessionManagerNotifier& sessionManager() { return *m_sessionManager; }
     void setLockCheck(std::function<void()> check) { m_lockCheck = std::move(check); }
-    // 72 TrayQuickAccessModel - slot          73 TrayNotifier - slot
-    // 74 BusinessActionsNotifier - slot       75 GlobalSettingsController - slot
-    // 76 PelmActionsNotifier - slot
-
     /// The app-wide one-second tick, provided above the root.
     GlobalTimerHelper& globalTimer() { return *m_globalTimer; }
-    const Clock& clock() const { return m_clock; }
-    /// Opens the object store of every Business space, then every Pelm space, each in turn.
+
+    /// Opens the object store of every Business space, then every server space, each in turn.
     void initOfflineStores();
     /// The app-wide size of the tree views and their icons (read at start, set by the settings).
     int treeViewSize = 0;
 
 private:
+    void runLockCheck() const;
+    void reloadWindow();
+
     QString m_folder;
     Clock m_clock;
     std::function<void()> m_lockCheck;
     ShellNavigator* m_navigator = nullptr;
-    AppDatabase m_appDatabase;
-    PreferenceService m_preferences;
+    SpaceSelection* m_spaceSelection = nullptr;
+    std::unique_ptr<AppDatabase> m_appDatabase;
+    std::unique_ptr<PreferenceService> m_preferences;
+    std::unique_ptr<ConnectivityService> m_connectivity;
     std::unique_ptr<NetContext> m_net;
     std::unique_ptr<TokenHelper> m_tokenHelper;
     std::unique_ptr<AuthServiceV3> m_authService;
-    SpaceSelection* m_spaceSelection = nullptr;
     std::unique_ptr<DesktopLoginManager> m_desktopLoginManager;
     std::unique_ptr<PausableTimer> m_lockingTimer;
     std::unique_ptr<UpdateChecker> m_updateChecker;
@@ -132,8 +142,20 @@ private:
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;
     std::unique_ptr<AppService> m_appService;
+    std::unique_ptr<DataSources> m_dataSources;
+    std::unique_ptr<DatabaseService> m_settingsDatabase;
+    std::unique_ptr<MigrateService> m_vaultMigration;
     std::unique_ptr<OfflineNotifier> m_offlineNotifier;
     std::unique_ptr<SyncVaultService> m_syncVaultService;
+    std::unique_ptr<UsageProfileModel> m_usageProfileModel;
+    std::unique_ptr<UserModel> m_userModel;
+    std::unique_ptr<VaultModel> m_vaultModel;
+    std::unique_ptr<GroupModel> m_groupModel;
+    std::unique_ptr<ReportsModel> m_reportsModel;
+    std::unique_ptr<AppModel> m_appModel;
+    std::unique_ptr<PersonalModel> m_personalModel;
+    std::unique_ptr<PasswordTemplateModel> m_passwordTemplateModel;
+    std::unique_ptr<TrayQuickAccessModel> m_trayQuickAccessModel;
     std::unique_ptr<ApplicationNotifier> m_applicationNotifier;
     std::unique_ptr<SessionManagerNotifier> m_sessionManager;
     std::unique_ptr<GlobalTimerHelper> m_globalTimer;

@@ -1,11 +1,11 @@
 #include "state/SpaceSelection.h"
 
-#include "state/AppService.h"
+#include "services/AppService.h"
 #include "state/ApplicationNotifier.h"
 #include "state/ShellNavigator.h"
 #include "storage/AppDatabase.h"
 #include "storage/PreferenceService.h"
-#include "storage/offline/OfflineNotifier.h"
+#include "services/OfflineNotifier.h"
 
 #include <QPointer>
 #include <QStringDecoder>

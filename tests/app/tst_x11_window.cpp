@@ -7,6 +7,8 @@
 #include "state/AppUtils.h"
 #include "state/RootState.h"
 #include "state/Services.h"
+#include "state/SessionManagerNotifier.h"
+#include "storage/PreferenceService.h"
 #include "support/TestMain.h"
 #include "ui/desktop/DesktopBaseView.h"
 #include "ui/kit/Navigator.h"

@@ -3,6 +3,8 @@
 #include "state/HotKeyPreference.h"
 #include "state/RootState.h"
 #include "state/Services.h"
+#include "state/ApplicationNotifier.h"
+#include "storage/PreferenceService.h"
 #include "storage/LogHelper.h"
 #include "support/TestMain.h"
 

@@ -1,10 +1,10 @@
 #include "FakeShell.h"
-#include "state/AppService.h"
+#include "services/AppService.h"
 #include "state/ApplicationNotifier.h"
 #include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"
 #include "storage/PreferenceService.h"
-#include "storage/offline/OfflineNotifier.h"
+#include "services/OfflineNotifier.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>

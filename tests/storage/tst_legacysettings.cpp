@@ -2,7 +2,7 @@
 #include "storage/PreferenceService.h"
 #include "storage/StorageTestUtil.h"
 #include "storage/legacy/BrimvaleDatabase.h"
-#include "storage/legacy/DatabaseService.h"
+#include "services/DatabaseService.h"
 #include "support/TestMain.h"
 
 #include <qcoro/qcorotask.h>

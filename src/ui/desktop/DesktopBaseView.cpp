@@ -3,7 +3,11 @@
 #include "core/AppLocalizations.h"
 #include "state/AppUtils.h"
 #include "state/Services.h"
-#include "storage/offline/ConnectivityService.h"
+#include "services/AppService.h"
+#include "services/OfflineNotifier.h"
+#include "state/ApplicationNotifier.h"
+#include "storage/PreferenceService.h"
+#include "platform/ConnectivityService.h"
 #include "state/ShellNavigator.h"
 #include "ui/ViewFactory.h"
 #include "ui/desktop/WindowButtons.h"
@@ -50,7 +54,7 @@ DesktopBaseView::DesktopBaseView(Services& services, BaseViewRequest request, QW
         offline.setForceOffline(true);
     m_frame->setForceOffline(offline.forceOffline());
     connect(&offline, &OfflineNotifier::changed, this, [this, &offline] { m_frame->setForceOffline(offline.forceOffline()); });
-    connect(&ConnectivityService::instance(), &ConnectivityService::connectivityChanged, this,
+    connect(&services.connectivity(), &ConnectivityService::connectivityChanged, this,
             [&offline](ConnectivityResult result) {
                 if (offline.forceOffline())
                     return;

@@ -2,7 +2,9 @@
 
 #include "core/AppLocalizations.h"
 #include "state/Services.h"
-#include "storage/offline/ConnectivityService.h"
+#include "services/OfflineNotifier.h"
+#include "state/ApplicationNotifier.h"
+#include "platform/ConnectivityService.h"
 #include "ui/ViewFactory.h"
 #include "ui/phone/PageLayout.h"
 
@@ -32,7 +34,7 @@ MobileBaseView::MobileBaseView(Services& services, BaseViewRequest request, Mobi
     // Connectivity into the offline notifier (it stays offline while forced); a change makes the
     // Business and server shells anew.
     OfflineNotifier& offline = services.offlineNotifier();
-    connect(&ConnectivityService::instance(), &ConnectivityService::connectivityChanged, this, [this, &offline](ConnectivityResult result) {
+    connect(&services.connectivity(), &ConnectivityService::connectivityChanged, this, [this, &offline](ConnectivityResult result) {
         offline.setIsOffline(!ConnectivityService::isConnected(result));
         makeShell(true);
     });
@@ -40,8 +42,8 @@ MobileBaseView::MobileBaseView(Services& services, BaseViewRequest request, Mobi
         if (auto* page = qobject_cast<PageLayout*>(m_current))
             page->setOffline(offline.isOffline());
     });
-    QTimer::singleShot(0, this, [&offline] {
-        if (!ConnectivityService::instance().hasConnectivity())
+    QTimer::singleShot(0, this, [&offline, &connectivity = services.connectivity()] {
+        if (!connectivity.hasConnectivity())
             offline.setIsOffline(true);
     });
 

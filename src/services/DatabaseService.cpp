@@ -1,0 +1,156 @@
+#include "services/DatabaseService.h"
+
+#include "storage/Configuration.h"
+#include "storage/PreferenceService.h"
+#include "storage/db/RowCodec.h"
+
+namespace korvane {
+
+using records::BrimvaleSetting;
+
+namespace {
+QVariant bound(const std::optional<QString>& value)
+{
+    if (!value)
+        return QVariant();
+    return value->isNull() ? QVariant(QStringLiteral("")) : QVariant(*value);
+}
+} // namespace
+
+DatabaseService::DatabaseService(const PreferenceService& preferences, Hooks hooks, QString folder)
+    : m_preferences(preferences), m_hooks(std::move(hooks)), m_database(std::move(folder))
+{
+}
+
+Result<std::optional<BrimvaleSetting>> DatabaseService::getCurrentBrimvaleSetting(const std::optional<QString>&) const
+{
+    return m_database.getCurrentBrimvaleSetting();
+}
+
+void DatabaseService::keychainStep(const BrimvaleSetting& setting) const
+{
+    if (!setting.brimvaleId || !setting.brimvaleUrl || !m_hooks.storeCurrentInKeychain)
+        return;
+    Configuration configuration(m_preferences);
+    m_hooks.storeCurrentInKeychain(*setting.brimvaleId, *setting.brimvaleUrl, configuration.text(QStringLiteral("oidc_url")),
+                                   configuration.text(QStringLiteral("oidc_client_id")));
+}
+
+Result<bool> DatabaseService::createBrimvaleSetting(const BrimvaleSetting& setting) const
+{
+    auto db = m_database.database();
+    if (!db.ok())
+        return db.error();
+    auto id = (*db)->insert(QStringLiteral("BrimvaleSettings"), toRow(setting));
+    if (!id.ok())
+        return id.error();
+    keychainStep(setting);
+    return true;
+}
+
+Result<BrimvaleSetting> DatabaseService::updateBrimvaleSetting(const BrimvaleSetting& setting) const
+{
+    auto db = m_database.database();
+    if (!db.ok())
+        return db.error();
+    SqlDatabase& d = **db;
+    auto done = d.transaction([&]() -> Result<void> {
+        auto updated = d.update(QStringLiteral("BrimvaleSettings"), toRow(setting), QStringLiteral("brimvaleId = ?"),
+                                {bound(setting.brimvaleId)});
+        if (!updated.ok())
+            return updated.error();
+        // One current setting: the others lose their mark.
+        auto cleared = d.execute(QStringLiteral("UPDATE BrimvaleSettings SET isCurrentBrimvale = 0 WHERE brimvaleId IS NOT ?"),
+                                 {bound(setting.brimvaleId)});
+        if (!cleared.ok())
+            return cleared.error();
+        auto marked = d.execute(QStringLiteral("UPDATE BrimvaleSettings SET isCurrentBrimvale = 1 WHERE brimvaleId = ?"),
+                                {bound(setting.brimvaleId)});
+        if (!marked.ok())
+            return marked.error();
+        return {};
+    });
+    if (!done.ok())
+        return done.error();
+    keychainStep(setting);
+    return setting;
+}
+
+QCoro::Task<Result<bool>> DatabaseService::isFavorite(QString entryId) const
+{
+    const Hooks hooks = m_hooks;
+    auto current = m_database.getCurrentBrimvaleSetting();
+    if (!current.ok())
+        co_return current.error();
+    auto db = m_database.database();
+    if (!db.ok())
+        co_return db.error();
+    auto rows = (*db)->query(QStringLiteral("SELECT * FROM Favorites WHERE brimvaleId = ? AND entryId = ?"),
+                             {*current ? bound((*current)->brimvaleId) : QVariant(), entryId});
+    if (!rows.ok())
+        co_return rows.error();
+    if (!rows->isEmpty())
+        co_return true;
+    const std::optional<QString> vault = hooks.currentVaultId ? hooks.currentVaultId() : std::nullopt;
+    if (vault == QStringLiteral("0") && hooks.personalFavoriteIds) {
+        const QStringList ids = co_await hooks.personalFavoriteIds();
+        co_return ids.contains(entryId);
+    }
+    co_return false;
+}
+
+QCoro::Task<Result<bool>> DatabaseService::deleteFavorite(QString entryId) const
+{
+    const Hooks hooks = m_hooks;
+    const PreferenceService& preferences = m_preferences;
+    auto current = m_database.getCurrentBrimvaleSetting();
+    if (!current.ok())
+        co_return current.error();
+    if (!*current)
+        co_return false;
+    if ((*current)->brimvaleId == QStringLiteral("0")) {
+        if (!hooks.deletePersonalFavorite)
+            co_return false;
+        const bool removed = co_await hooks.deletePersonalFavorite(entryId);
+        if (removed)
+            preferences.setValue(QStringLiteral("needsRefresh"), true);
+        co_return removed;
+    }
+    auto db = m_database.database();
+    if (!db.ok())
+        co_return db.error();
+    auto deleted = (*db)->execute(QStringLiteral("DELETE FROM Favorites WHERE brimvaleId = ? AND entryId = ?"),
+                                  {bound((*current)->brimvaleId), entryId});
+    if (!deleted.ok())
+        co_return deleted.error();
+    co_return *deleted == 1;
+}
+
+QCoro::Task<Result<QStringList>> DatabaseService::getFavoritesIds(QString vaultId) const
+{
+    const Hooks hooks = m_hooks;
+    auto current = m_database.getCurrentBrimvaleSetting();
+    if (!current.ok())
+        co_return current.error();
+    auto db = m_database.database();
+    if (!db.ok())
+        co_return db.error();
+    auto rows = (*db)->query(QStringLiteral("SELECT * FROM Favorites WHERE brimvaleId = ? AND vaultId = ?"),
+                             {*current ? bound((*current)->brimvaleId) : QVariant(), vaultId});
+    if (!rows.ok())
+        co_return rows.error();
+    QStringList ids;
+    // One request per favourite; favourites whose entry is gone are left out.
+    for (const SqlRow& row : *rows) {
+        const QString entryId = row.value(QStringLiteral("entryId")).toString();
+        const QString rowVault = row.value(QStringLiteral("vaultId")).toString();
+        if (!hooks.entryExists)
+            continue;
+        const bool exists = co_await hooks.entryExists(rowVault, entryId);
+        if (exists)
+            ids.append(entryId);
+    }
+    co_return ids;
+}
+
+} // namespace korvane

@@ -1,0 +1,237 @@
+#include "services/OpenSearch.h"
+
+#include "core/AppPaths.h"
+#include "core/DateTime.h"
+#include "core/JsonWriter.h"
+#include "platform/AtomicFile.h"
+#include "storage/AppEnv.h"
+#include "storage/LogHelper.h"
+#include "storage/PreferenceService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace korvane {
+
+namespace {
+
+QString cacheFolderOr(const QString& folder) { return folder.isEmpty() ? AppPaths::cache() : folder; }
+QString queueFolder(const QString& cacheFolder) { return AppPaths::join(cacheFolderOr(cacheFolder), QStringLiteral("open_search")); }
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+} // namespace
+
+// ---- queue ----------------------------------------------------------------------------------
+
+namespace OpenSearchQueue {
+
+void writeOpenSearchEvent(const QByteArray& eventJson, const QString& fileName, const QString& cacheFolder)
+{
+    const QString path = AppPaths::join(queueFolder(cacheFolder), fileName);
+    QJsonArray events;
+    if (QFile::exists(path)) {
+        auto bytes = AtomicFile::read(path);
+        if (!bytes.ok()) {
+            LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + bytes.error().message);
+            return;
+        }
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+        if (!doc.isArray()) {
+            LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + path + QStringLiteral(" is not a JSON array"));
+            return;
+        }
+        events = doc.array();
+    }
+    const QJsonDocument event = QJsonDocument::fromJson(eventJson);
+    events.append(event.object());
+    auto written = AtomicFile::write(path, QJsonDocument(events).toJson(QJsonDocument::Compact));
+    if (!written.ok())
+        LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + written.error().message);
+}
+
+std::optional<QList<EventIndex>> readOpenSearchEvents(const QString& cacheFolder)
+{
+    const QDir folder(queueFolder(cacheFolder));
+    if (!folder.exists())
+        return std::nullopt;
+    QList<EventIndex> indexes;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = folder.filePath(name);
+        auto bytes = AtomicFile::read(path);
+        if (!bytes.ok()) {
+            LogHelper::writeInLog(QStringLiteral("Error reading OpenSearch data: ") + bytes.error().message);
+            return std::nullopt;
+        }
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
+        if (!doc.isArray()) {
+            LogHelper::writeInLog(QStringLiteral("Error reading OpenSearch data: ") + path + QStringLiteral(" is not a JSON array"));
+            return std::nullopt;
+        }
+        if (!doc.array().isEmpty())
+            indexes.append(EventIndex{name, doc.array()});
+        if (!QFile::remove(path))
+            LogHelper::writeInLog(QStringLiteral("Error deleting OpenSearch data: ") + path);
+    }
+    return indexes;
+}
+
+} // namespace OpenSearchQueue
+
+// ---- events -----------------------------------------------------------------------------------
+
+OpenSearch::OpenSearch(const PreferenceService& preferences, Hooks hooks, QString cacheFolder, Clock clock)
+    : m_preferences(preferences), m_hooks(std::move(hooks)), m_cacheFolder(std::move(cacheFolder)), m_clock(std::move(clock))
+{
+}
+
+QString OpenSearch::queueName(const QString& index) const
+{
+    const bool dev = m_hooks.isDevelopmentComputer && m_hooks.isDevelopmentComputer();
+    return (dev ? QStringLiteral("dev-") : QString()) + index;
+}
+
+QString OpenSearch::eventDate() const { return DateTime::fromUtcMicros(m_clock.nowMicros()).toIsoString(); }
+
+QString OpenSearch::installId()
+{
+    // The machine id itself is not for sending: an id derived from it with a key of ours is
+    // stable for this installation and says nothing else.
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QByteArray mac = QMessageAuthenticationCode::hash(machine, QByteArrayLiteral("Korvane installation id"),
+                                                            QCryptographicHash::Sha256);
+    return QUuid::fromRfc4122(mac.left(16)).toString(QUuid::WithoutBraces);
+}
+
+records::ApplicationInfo OpenSearch::getApplicationInfo() const
+{
+    records::ApplicationInfo info;
+    info.name = QStringLiteral("Korvane");
+    info.version = QCoreApplication::applicationVersion();
+    return info;
+}
+
+records::PlatformInfo OpenSearch::getPlatformInfo() const
+{
+    records::PlatformInfo info;
+    info.architecture = QSysInfo::currentCpuArchitecture();
+    info.name = QStringLiteral("Linux");
+    info.version = QSysInfo::prettyProductName() + QStringLiteral(" - ") + QSysInfo::kernelVersion() + QStringLiteral(" - ") +
+                   QSysInfo::buildAbi();
+    return info;
+}
+
+void OpenSearch::writeGeneralEvent() const
+{
+    records::GeneralEvent event;
+    event.type = enumName(GeneralEventType::ApplicationStart);
+    event.application = getApplicationInfo();
+    event.eventDate = eventDate();
+    event.eventID = newId();
+    event.installID = installId();
+    event.platform = getPlatformInfo();
+    const QJsonValue theme = m_preferences.plainValue(QStringLiteral("themeValue"));
+    event.theme = theme.isDouble() && theme.toInt() == 0   ? QStringLiteral("Light")
+                  : theme.isDouble() && theme.toInt() == 1 ? QStringLiteral("Dark")
+                                                           : QStringLiteral("System");
+    const QString language = m_preferences.plainValue(QStringLiteral("languageCode")).toString();
+    const QString country = m_preferences.plainValue(QStringLiteral("countryCode")).toString();
+    const QString key = country.isEmpty() ? language : language + QLatin1Char('-') + country;
+    event.language = key.isEmpty() ? QStringLiteral("en-US") : key;
+    const QJsonValue layout = m_preferences.plainValue(QStringLiteral("spacesLayout"));
+    if (layout.isString())
+        event.uiMode = layout.toString();
+    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kGeneralIndex), m_cacheFolder);
+}
+
+void OpenSearch::writeDatasourceEvent(DatasourceEventType type) const
+{
+    records::DatasourceEvent event;
+    event.type = enumName(type);
+    event.application = getApplicationInfo();
+    event.eventDate = eventDate();
+    event.eventID = newId();
+    event.platform = getPlatformInfo();
+    event.installID = installId();
+    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kDatasourceIndex), m_cacheFolder);
+}
+
+void OpenSearch::writeFeatureEvent(FeatureEventType type, const QString& subtype) const
+{
+    records::FeatureEvent event;
+    event.application = getApplicationInfo();
+    event.eventDate = eventDate();
+    event.eventID = newId();
+    event.installID = installId();
+    event.platform = getPlatformInfo();
+    event.featureType = enumName(type);
+    event.featureSubtype = subtype;
+    event.featureSubtype2 = QStringLiteral("");
+    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kFeatureIndex), m_cacheFolder);
+}
+
+std::optional<OpenSearchBulkRequest> OpenSearch::bulkRequest(const QString& index, const QJsonArray& events)
+{
+    const QString base = AppEnv::value(QStringLiteral("OPENSEARCH_URL"));
+    const QString password = AppEnv::value(QStringLiteral("OPENSEARCH_PASSWORD"));
+    const QUrl url(base);
+    if (base.isEmpty() || password.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https"))
+        return std::nullopt;
+    OpenSearchBulkRequest request;
+    request.url = url;
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    request.url.setPath(path + QStringLiteral("_bulk"));
+    const QByteArray credentials = QByteArrayLiteral("Korvane:") + password.toUtf8();
+    request.authorization = QByteArrayLiteral("Basic ") + credentials.toBase64();
+    for (const QJsonValue event : events) {
+        JsonWriter action;
+        action.beginObject();
+        action.plainKey("index");
+        action.beginObject();
+        action.plainKey("_index");
+        action.value(QStringView(index));
+        action.plainKey("_id");
+        action.value(QStringView(newId()));
+        action.endObject();
+        action.endObject();
+        request.body += action.take() + '\n';
+        request.body += QJsonDocument(event.toObject()).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return request;
+}
+
+QCoro::Task<void> OpenSearch::sendEvents() const
+{
+    const OpenSearch self = *this;
+    const auto queued = OpenSearchQueue::readOpenSearchEvents(self.m_cacheFolder);
+    if (!queued)
+        co_return;
+    for (const EventIndex& index : *queued)
+        co_await self.sendBulkEvents(index.name, index.events);
+}
+
+QCoro::Task<void> OpenSearch::sendBulkEvents(QString index, QJsonArray events) const
+{
+    const QJsonValue share = m_preferences.plainValue(QStringLiteral("shareAnonymousData"));
+    if (share.isBool() && !share.toBool())
+        co_return;
+    if (events.isEmpty() || !m_hooks.post)
+        co_return;
+    auto request = bulkRequest(index, events);
+    if (!request)
+        co_return;
+    const auto post = m_hooks.post;
+    co_await post(*request);
+}
+
+} // namespace korvane

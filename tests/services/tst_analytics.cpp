@@ -1,0 +1,205 @@
+#include "core/AppPaths.h"
+#include "storage/AppEnv.h"
+#include "storage/PreferenceService.h"
+#include "storage/StorageTestUtil.h"
+#include "services/OpenSearch.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <qcoro/qcorotask.h>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+QString queueFile(const QString& name) { return AppPaths::join(AppPaths::cache(), "open_search/" + name); }
+
+QJsonArray queued(const QString& name)
+{
+    QFile f(queueFile(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
+QStringList keysInOrder(const QByteArray& json)
+{
+    QStringList keys;
+    int depth = 0;
+    bool inString = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') { ++i; continue; }
+            if (c == '"') {
+                inString = false;
+                if (depth == 1 && i + 1 < json.size() && json[i + 1] == ':')
+                    keys.append(QString::fromUtf8(json.mid(start, i - start)));
+            }
+            continue;
+        }
+        if (c == '"') { inString = true; start = i + 1; }
+        else if (c == '{' || c == '[') ++depth;
+        else if (c == '}' || c == ']') --depth;
+    }
+    return keys;
+}
+} // namespace
+
+class TestAnalytics : public QObject {
+    Q_OBJECT
+    std::unique_ptr<IsolatedHome> m_home;
+    std::unique_ptr<PreferenceService> m_prefs;
+    QList<OpenSearchBulkRequest> m_posted;
+    bool m_dev = false;
+
+    OpenSearch openSearch()
+    {
+        OpenSearch::Hooks h;
+        h.isDevelopmentComputer = [this] { return m_dev; };
+        h.post = [this](OpenSearchBulkRequest r) -> QCoro::Task<void> {
+            m_posted.append(r);
+            co_return;
+        };
+        return OpenSearch(*m_prefs, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
+    }
+    void configure() { AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "https://analytics.example/base"}, {"OPENSEARCH_PASSWORD", "twelve-chars"}}); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<IsolatedHome>();
+        m_prefs = std::make_unique<PreferenceService>();
+        m_posted.clear();
+        m_dev = false;
+        AppEnv::setValuesForTesting({});
+    }
+    void cleanup()
+    {
+        AppEnv::setValuesForTesting({});
+        m_prefs.reset();
+        m_home.reset();
+    }
+
+    void generalEventDescribesThisMachine()
+    {
+        openSearch().writeGeneralEvent();
+        const QJsonArray events = queued("korvane_general_events");
+        QCOMPARE(events.size(), 1);
+        const QJsonObject e = events.first().toObject();
+        QCOMPARE(e.value("type").toString(), QString("ApplicationStart"));
+        QCOMPARE(e.value("platform").toObject().value("name").toString(), QString("Linux"));
+        QCOMPARE(e.value("language").toString(), QString("en-US"));
+        QCOMPARE(e.value("theme").toString(), QString("System"));
+        QVERIFY(e.value("uiMode").isNull());
+        QCOMPARE(e.value("eventDate").toString(), QString("2023-11-14T22:13:20.000Z"));
+        QCOMPARE(e.value("installID").toString(), OpenSearch::installId());
+        QVERIFY(!e.value("installID").toString().contains(QString::fromLatin1(QSysInfo::machineUniqueId())));
+        records::GeneralEvent ordered;
+        QCOMPARE(keysInOrder(ordered.toJson()), QStringList({"type", "application", "eventDate", "eventID", "installID",
+                                                            "platform", "theme", "language", "uiMode"}));
+    }
+
+    void languageAndTheme_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QString>("expectedLanguage");
+        QTest::addColumn<QString>("expectedTheme");
+        QTest::newRow("language and country, dark") << "fr" << "CA" << 1 << "fr-CA" << "Dark";
+        QTest::newRow("language alone, light") << "de" << "" << 0 << "de" << "Light";
+        QTest::newRow("other theme") << "" << "" << 7 << "en-US" << "System";
+    }
+    void languageAndTheme()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(int, theme);
+        QFETCH(QString, expectedLanguage);
+        QFETCH(QString, expectedTheme);
+        m_prefs->setPlainValue("languageCode", language);
+        m_prefs->setPlainValue("countryCode", country);
+        m_prefs->setPlainValue("themeValue", theme);
+        openSearch().writeGeneralEvent();
+        const QJsonObject e = queued("korvane_general_events").first().toObject();
+        QCOMPARE(e.value("language").toString(), expectedLanguage);
+        QCOMPARE(e.value("theme").toString(), expectedTheme);
+    }
+
+    void developmentEventsGoToTheirOwnIndex()
+    {
+        m_dev = true;
+        openSearch().writeFeatureEvent(FeatureEventType::OfflineMode, "OfflineFeatureType.ForceOfflineMode");
+        openSearch().writeDatasourceEvent(DatasourceEventType::Pelm);
+        const QJsonObject f = queued("dev-korvane_feature_events").first().toObject();
+        QCOMPARE(f.value("featureType").toString(), QString("OfflineMode"));
+        QCOMPARE(f.value("featureSubtype2").toString(), QString(""));
+        QCOMPARE(queued("dev-korvane_datasource_events").first().toObject().value("type").toString(), QString("Pelm"));
+    }
+
+    void queueIsEmptiedAndSentPerIndex()
+    {
+        configure();
+        openSearch().writeGeneralEvent();
+        openSearch().writeDatasourceEvent(DatasourceEventType::Business);
+        openSearch().writeDatasourceEvent(DatasourceEventType::Personal);
+        QVERIFY(QDir().mkpath(AppPaths::join(AppPaths::cache(), "open_search")));
+        QFile empty(queueFile("empty_index"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write("[]");
+        empty.close();
+        QFile hidden(queueFile(".keep"));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.write("not json");
+        hidden.close();
+
+        QCoro::waitFor(openSearch().sendEvents());
+        QCOMPARE(m_posted.size(), 2); // the empty file causes no request
+        QCOMPARE(m_posted[0].url.toString(), QString("https://analytics.example/base/_bulk"));
+        QCOMPARE(m_posted[0].authorization, "Basic " + QByteArray("Korvane:twelve-chars").toBase64());
+        const QList<QByteArray> lines = m_posted[0].body.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4); // two events, each an action line and a document
+        QCOMPARE(QJsonDocument::fromJson(lines[0]).object().value("index").toObject().value("_index").toString(),
+                 QString("korvane_datasource_events"));
+        QVERIFY(!QFile::exists(queueFile("korvane_general_events")));
+        QVERIFY(!QFile::exists(queueFile("empty_index")));
+        QVERIFY(QFile::exists(queueFile(".keep")));
+    }
+
+    void nothingLeavesWithoutConsentOrSettings()
+    {
+        openSearch().writeGeneralEvent();
+        QCoro::waitFor(openSearch().sendEvents()); // no cluster configured
+        QVERIFY(m_posted.isEmpty());
+        QVERIFY(!QFile::exists(queueFile("korvane_general_events")));
+        configure();
+        m_prefs->setValue(QString("shareAnonymousData"), false);
+        openSearch().writeGeneralEvent();
+        QCoro::waitFor(openSearch().sendEvents());
+        QVERIFY(m_posted.isEmpty());
+        QVERIFY(!QFile::exists(queueFile("korvane_general_events"))); // read, deleted, dropped
+        AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "http://plain.example"}, {"OPENSEARCH_PASSWORD", "x"}});
+        QVERIFY(!OpenSearch::bulkRequest("i", QJsonArray{QJsonObject{}}));
+    }
+
+    void brokenQueueFileIsLogged()
+    {
+        QVERIFY(QDir().mkpath(AppPaths::join(AppPaths::cache(), "open_search")));
+        QFile broken(queueFile("korvane_general_events"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{oops");
+        broken.close();
+        QVERIFY(!OpenSearchQueue::readOpenSearchEvents());
+        QCOMPARE(countInLog("Error reading OpenSearch data: "), 1);
+        openSearch().writeGeneralEvent();
+        QCOMPARE(countInLog("Error writing OpenSearch data: "), 1);
+        QVERIFY(!OpenSearchQueue::readOpenSearchEvents(AppPaths::join(AppPaths::cache(), "nowhere")));
+    }
+};
+
+KORVANE_TEST_MAIN(TestAnalytics)
+#include "tst_analytics.moc"

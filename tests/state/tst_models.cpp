@@ -1,0 +1,390 @@
+#include "storage/AppDatabase.h"
+#include "storage/LocalDatabaseService.h"
+#include "storage/PreferenceService.h"
+#include "storage/StorageTestUtil.h"
+#include "state/ModelHelper.h"
+#include "state/SmallModels.h"
+#include "state/UserModels.h"
+#include "state/VaultModel.h"
+#include "storage/objectstore/ObjectStore.h"
+#include "storage/KeyValueBoxes.h"
+#include "services/OfflineNotifier.h"
+#include "support/TestMain.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <qcoro/qcorotask.h>
+
+using namespace korvane;
+using namespace korvane::records;
+using namespace korvane::test;
+
+namespace {
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(task);
+}
+
+Vault vault(const QString& id, const QString& name, std::int64_t type = 1, std::int64_t state = 0, bool downloaded = false)
+{
+    Vault v;
+    v.id = id;
+    v.name = name;
+    v.type = type;
+    v.state = state;
+    v.offlineEntriesLoaded = downloaded;
+    return v;
+}
+
+QStringList names(const QList<Vault>& vaults)
+{
+    QStringList out;
+    for (const auto& v : vaults)
+        out.append(v.name);
+    return out;
+}
+
+User user(const QString& id, std::optional<QString> name, std::int64_t type = 0)
+{
+    User u;
+    u.id = id;
+    u.name = name;
+    u.userType = type;
+    return u;
+}
+} // namespace
+
+class TestModels : public QObject {
+    Q_OBJECT
+    std::unique_ptr<IsolatedHome> m_home;
+    std::unique_ptr<AppDatabase> m_db;
+    std::unique_ptr<PreferenceService> m_prefs;
+    std::unique_ptr<OfflineNotifier> m_offline;
+    QList<Vault> m_serverVaults;
+    bool m_isPelm = false;
+    int m_userRequests = 0;
+    std::optional<AuthenticatedUser> m_serviceUser;
+
+    LocalDatabaseService cache()
+    {
+        LocalDatabaseService::Hooks h;
+        h.currentCloudUser = []() -> QCoro::Task<std::optional<AuthenticatedUser>> {
+            AuthenticatedUser u;
+            u.canAccessOffline = true;
+            co_return u;
+        };
+        return LocalDatabaseService(h);
+    }
+
+    std::unique_ptr<VaultModel> vaultModel()
+    {
+        VaultModel::Sources s;
+        s.getAllVaults = [this]() -> QCoro::Task<QList<Vault>> { co_return QList<Vault>(m_serverVaults); };
+        s.currentUser = [this](bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
+            ++m_userRequests;
+            co_return std::optional<AuthenticatedUser>(m_serviceUser);
+        };
+        s.isPelm = [this] { return m_isPelm; };
+        return std::make_unique<VaultModel>(*m_prefs, *m_offline, s, [this] { return cache(); }, QString(),
+                                            Clock{[] { return std::int64_t(1700000000000000); }});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<IsolatedHome>();
+        m_db = std::make_unique<AppDatabase>();
+        m_prefs = std::make_unique<PreferenceService>();
+        m_offline = std::make_unique<OfflineNotifier>(*m_db, *m_prefs);
+        m_serverVaults.clear();
+        m_isPelm = false;
+        m_userRequests = 0;
+        AuthenticatedUser u;
+        u.id = "me";
+        u.vaultId = "own";
+        m_serviceUser = u;
+        QVERIFY(ObjectStores::open("space").ok());
+        QVERIFY(*m_db->setSelectedApplicationContext(QString("space"), QString("h"), QString("me"), 2));
+    }
+    void cleanup()
+    {
+        ObjectStores::closeAll();
+        m_offline.reset();
+        m_prefs.reset();
+        m_db.reset();
+        m_home.reset();
+    }
+
+    // ---- vaults ----
+
+    void personalEditionHasOneVault()
+    {
+        QVERIFY(m_prefs->setValue(QString("isPersonal"), true));
+        auto model = vaultModel();
+        const auto answer = wait(model->getSelectorVaults());
+        QCOMPARE(answer.size(), 1);
+        QCOMPARE(*answer.first().id, QString("0"));
+        QCOMPARE(answer.first().name, QString("Personal"));
+        QCOMPARE(*model->currentVault()->id, QString("0"));
+    }
+
+    void pelmSourceOffersNone()
+    {
+        m_isPelm = true;
+        auto model = vaultModel();
+        QSignalSpy changed(model.get(), &VaultModel::changed);
+        QVERIFY(wait(model->getSelectorVaults(true)).isEmpty());
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void onlineSelectorOrder()
+    {
+        m_serverVaults = {vault("e2", "Ember"), vault("sys", "Sys", 3), vault("off", "Off", 1, 1), vault("e1", "Echo"),
+                          vault("own", "Zz mine", 0), vault("e3", QString::fromUtf8("Élan"))};
+        auto model = vaultModel();
+        const auto answer = wait(model->getSelectorVaults(true));
+        QCOMPARE(names(answer), QStringList({"Zz mine", "Echo", QString::fromUtf8("Élan"), "Ember"}));
+        // Written to the cache for the next offline start.
+        QTRY_COMPARE((*cache().getAllCloudVaults())->size(), 4);
+    }
+
+    void offlineSelectorOrder()
+    {
+        QVERIFY(wait(cache().putVaults({AnyVault(vault("a", "Alpha")), AnyVault(vault("z", "Zulu", 1, 0, true)),
+                                        AnyVault(vault("own", "Mine", 0))})).ok());
+        Vault zulu = vault("z", "Zulu");
+        QVERIFY(wait(cache().putEntries("z", {})).ok()); // downloaded
+        QCoro::waitFor(m_offline->setIsOffline(true));
+        auto model = vaultModel();
+        QCOMPARE(names(wait(model->getSelectorVaults())), QStringList({"Mine", "Zulu", "Alpha"}));
+    }
+
+    void emptyCacheAsksTheServiceOnce()
+    {
+        m_serverVaults = {vault("b", "Beta")};
+        auto model = vaultModel();
+        QCOMPARE(names(wait(model->getSelectorVaults(false, true, true))), QStringList({"Beta", "System Vault"}));
+    }
+
+    void getAllKeepsUsableVaults()
+    {
+        m_serverVaults = {vault("x", "X", 1, 1), vault("y", "Y", 3, 0), vault("b", "b"), vault("a", "A")};
+        auto model = vaultModel();
+        QCOMPARE(names(wait(model->getAll())), QStringList({"A", "b", "Y"}));
+        QCOMPARE(*model->currentVault()->id, QString("a"));
+        model->setCurrentVault(vault("b", "b"));
+        QCOMPARE(*model->currentVault()->id, QString("b"));
+        auto empty = vaultModel();
+        QVERIFY(!empty->currentVault());
+    }
+
+    void recentlyViewedKeepsTen()
+    {
+        auto model = vaultModel();
+        for (int i = 0; i < 10; ++i) {
+            RecentlyViewedVault v;
+            v.id = QString("v%1").arg(i);
+            v.recentlyViewedDate = DateTime::fromUtcMicros(1000 + i);
+            QVERIFY(cache().putRecentlyViewedVault(v).ok());
+        }
+        model->addToRecentlyView("me", "new");
+        auto stored = *cache().getRecentlyViewedVaults();
+        QCOMPARE(stored->size(), 10);
+        for (const auto& v : *stored)
+            QVERIFY(*v.id != "v0"); // the oldest went
+        // An older list in the user's box is moved in (and emptied); one view is dropped per call.
+        QVERIFY(KeyValueBox("me-settings").put("vaults-recently-viewed", QJsonArray{"old1", "old2"}).ok());
+        model->addToRecentlyView("me", "newer");
+        QCOMPARE((*cache().getRecentlyViewedVaults())->size(), 12);
+        QCOMPARE(KeyValueBox("me-settings").get("vaults-recently-viewed")->toArray().size(), 0);
+    }
+
+    // ---- users ----
+
+    void currentUserAndProfiles()
+    {
+        UsageProfileModel profiles;
+        QSignalSpy rebuilt(&profiles, &UsageProfileModel::rebuild);
+        int requests = 0;
+        std::int64_t profile = 1;
+        UserModel::Sources s;
+        s.currentUser = [&](std::optional<QString>, bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
+            ++requests;
+            AuthenticatedUser u;
+            u.id = "me";
+            UserSettings settings;
+            settings.usageProfile = profile;
+            u.settings = settings;
+            co_return u;
+        };
+        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        QVERIFY(wait(model.getCurrentUser()));
+        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+        QVERIFY(wait(model.getCurrentUser())); // known: no request
+        QCOMPARE(requests, 1);
+        QVERIFY(*cache().getUser()); // online: cached
+        profile = 2;
+        QVERIFY(wait(model.getCurrentUser({}, true)));
+        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser);
+        QVERIFY(!profiles.currentProfile()->enabled("DashboardEnabled"));
+        const int applied = rebuilt.count();
+        QVERIFY(wait(model.getCurrentUser({}, true)));
+        QCOMPARE(rebuilt.count(), applied); // the same profile is not applied again
+        QCOMPARE(*model.currentUserId(), QString("me"));
+    }
+
+    void offlineUserIsNotWrittenBack()
+    {
+        UsageProfileModel profiles;
+        UserModel::Sources s;
+        s.currentUser = [](std::optional<QString>, bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
+            AuthenticatedUser u;
+            u.id = "me";
+            co_return u;
+        };
+        QCoro::waitFor(m_offline->setIsOffline(true));
+        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        QVERIFY(wait(model.getCurrentUser()));
+        QVERIFY(!*cache().getUser());
+    }
+
+    void systemProfileWithDefaultUser()
+    {
+        UsageProfileModel profiles;
+        profiles.updateUserprofile(UsageProfile::Default);
+        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser); // no organisation profile yet
+        profiles.updateSystemProfile(UsageProfile::BusinessUser);
+        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+    }
+
+    void userLists()
+    {
+        UsageProfileModel profiles;
+        UserModel::Sources s;
+        const QList<User> all = {user("1", QString::fromUtf8("Émile")), user("2", QString("adam")), user("3", QString("Bob")),
+                                 user("4", QString("app z"), 1), user("5", std::nullopt, 1), user("6", QString("app a"), 1)};
+        s.getAll = [all]() -> QCoro::Task<QList<User>> { co_return QList<User>(all); };
+        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        QStringList n;
+        for (const auto& u : wait(model.getAll()))
+            n.append(u.name.value_or("-"));
+        QCOMPARE(n, QStringList({"-", "adam", "app a", "app z", "Bob", QString::fromUtf8("Émile")}));
+        n.clear();
+        for (const auto& u : wait(model.getUsers()))
+            n.append(*u.name);
+        QCOMPARE(n, QStringList({QString::fromUtf8("Émile"), "adam", "Bob"}));
+        n.clear();
+        for (const auto& u : wait(model.getApplicationUsers()))
+            n.append(*u.name);
+        QCOMPARE(n, QStringList({"app a", "app z"}));
+        QList<User> sorted = {user("1", QString::fromUtf8("Émile")), user("2", QString("adam")), user("3", QString("Bob"))};
+        UserModel::sortByName(sorted);
+        QCOMPARE(*sorted[0].name, QString("adam"));
+        QCOMPARE(*sorted[2].name, QString::fromUtf8("Émile"));
+    }
+
+    void creatorNames()
+    {
+        UsageProfileModel profiles;
+        UserModel::Sources s;
+        s.getUserById = [](QString id) -> QCoro::Task<std::optional<User>> {
+            if (id != "u1")
+                co_return std::optional<User>();
+            co_return std::optional<User>(user("u1", QString("Ann")));
+        };
+        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        DecryptedEntry e;
+        EntryState state;
+        Audit audit;
+        audit.modifiedBy = "u1";
+        state.lockedAudit = audit;
+        state.checkoutAudit = audit;
+        e.resolvedState = state;
+        QVERIFY(!wait(getLockedCreatorName(e, model))); // not locked
+        e.resolvedState->isLockedForEdit = true;
+        e.resolvedState->isCheckedOut = true;
+        QCOMPARE(*wait(getLockedCreatorName(e, model)), QString("Ann"));
+        QCOMPARE(*wait(getCheckoutCreatorName(e, model)), QString("Ann"));
+        e.resolvedState->checkoutAudit->modifiedBy = "unknown";
+        QVERIFY(!wait(getCheckoutCreatorName(e, model)));
+    }
+
+    void filterModes()
+    {
+        QVERIFY(passesNameFilter(QString(" Alpha "), "alp", "StartsWith"));
+        QVERIFY(!passesNameFilter(QString("Alpha"), "x", "Contains"));
+        QVERIFY(passesNameFilter(std::nullopt, "x", "NotEqual"));
+        QVERIFY(!passesNameFilter(std::nullopt, "x", "Contains"));
+        QVERIFY(passesNameFilter(QString("a"), "zzz", "Whatever"));
+    }
+
+    void permissionSets()
+    {
+        QJsonObject role = QJsonDocument::fromJson(VaultPermission().toJson()).object();
+        role.insert("viewVault", true);
+        role.insert("roleId", "r");
+        QVERIFY(PermissionModel::isRestricted(role));
+        QVERIFY(!role.contains("roleId"));
+        role.insert("manageVault", false);
+        QVERIFY(!PermissionModel::isRestricted(role));
+
+        QJsonObject manager = QJsonDocument::fromJson(EntryPermission().toJson()).object();
+        const QJsonObject managerSet = EntryPermissionModel::managerPermissions();
+        for (auto it = managerSet.begin(); it != managerSet.end(); ++it)
+            manager.insert(it.key(), true);
+        QVERIFY(EntryPermissionModel::isManager(manager));
+        manager.insert("approveCheckout", false);
+        QVERIFY(!EntryPermissionModel::isManager(manager));
+        QCOMPARE(EntryPermissionModel::managerPermissions().size(), 15);
+        QCOMPARE(EntryPermissionModel::readerPermissions().keys(), QStringList({"viewEntries"}));
+    }
+
+    // ---- small models ----
+
+    void trayKeepsTheLastVault()
+    {
+        TrayQuickAccessModel tray;
+        Entry e1;
+        e1.id = "e1";
+        tray.addTrayQuickAccessEntity(vault("a", "A"), {e1});
+        tray.addTrayQuickAccessEntity(vault("a", "A"), {});
+        QCOMPARE(tray.businessEntities().first().entries->size(), 1);
+        tray.addTrayQuickAccessEntity(vault("b", "B"), {});
+        QCOMPARE(tray.businessEntities().size(), 1);
+        QCOMPARE(*tray.businessEntities().first().vault->id, QString("b"));
+        tray.setTrayQuickAccessEntityEntriesToVault(QString("never"), {e1});
+        QVERIFY(tray.businessEntities().first().entries->isEmpty());
+        PelmVault byString;
+        byString.idString = "pv";
+        tray.addTrayQuickAccessPelmEntity(byString, {});
+        tray.setTrayQuickAccessPelmEntityEntriesToVault(QString("pv"), {e1});
+        QCOMPARE(tray.pelmEntities().first().entries->size(), 1);
+        QSignalSpy selected(&tray, &TrayQuickAccessModel::entrySelected);
+        tray.dispatchSelectEntry(std::nullopt);
+        QCOMPARE(selected.count(), 0);
+        QTRY_COMPARE(selected.count(), 1);
+    }
+
+    void searchRule()
+    {
+        QVERIFY(ModelHelper::searchInProperty(QString::fromUtf8("Élan"), "ELAN"));
+        QVERIFY(!ModelHelper::searchInProperty("Elan", QString::fromUtf8("élan")));
+        QVERIFY(ModelHelper::searchInProperty("Mail server", "SERV"));
+    }
+
+    void numberMatching()
+    {
+        AppModel model;
+        QSignalSpy changed(&model, &AppModel::changed);
+        QCoro::waitFor(model.setNumberMatchingValue("42"));
+        QCOMPARE(changed.count(), 1);
+        QCoro::waitFor(model.setNumberMatchingValue("43", true));
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(model.showResolvingLoader());
+        QCOMPARE(enumTextForm(DashboardEntryType::SessionTool), QString("DashboardEntryType.SessionTool"));
+    }
+};
+
+KORVANE_TEST_MAIN(TestModels)
+#include "tst_models.moc"
