@@ -1,6 +1,5 @@
 #include "services/OfflineNotifier.h"
 
-#include "net/TokenHelper.h"
 #include "platform/ConnectivityService.h"
 #include "storage/AppDatabase.h"
 #include "storage/LogHelper.h"
@@ -15,18 +14,18 @@ const QString kOfflineOptions = QStringLiteral("offlineOptions");
 }
 
 OfflineNotifier::OfflineNotifier(const AppDatabase& database, const PreferenceService& preferences,
-                                 const ConnectivityService& connectivity, TokenHelper* tokens, QObject* parent)
-    : QObject(parent), m_database(database), m_preferences(preferences), m_connectivity(connectivity), m_tokens(tokens)
+                                 const ConnectivityService& connectivity, TokenRefresh refreshTokens, QObject* parent)
+    : QObject(parent), m_database(database), m_preferences(preferences), m_connectivity(connectivity),
+      m_refreshTokens(std::move(refreshTokens))
 {
 }
 
 QCoro::Task<void> OfflineNotifier::refreshTokens()
 {
-    if (!m_tokens)
+    if (!m_refreshTokens)
         co_return;
-    TokenHelper* tokens = m_tokens;
-    const QString spaceId = selectedSpaceId();
-    (void)co_await tokens->getTokens(spaceId);
+    const TokenRefresh refresh = m_refreshTokens;
+    co_await refresh(selectedSpaceId());
 }
 
 records::OfflineOptions OfflineNotifier::getOfflineOptions(const PreferenceService& preferences)

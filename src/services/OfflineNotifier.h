@@ -6,6 +6,7 @@
 #include "records/local/Options.h"
 
 #include <QObject>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace korvane {
@@ -13,15 +14,17 @@ namespace korvane {
 class AppDatabase;
 class ConnectivityService;
 class PreferenceService;
-class TokenHelper;
 
 class OfflineNotifier : public QObject {
     Q_OBJECT
 public:
-    /// `tokens` brings the selected space's tokens up to date when the network is back (none in
-    /// tests that do not sign in); `connectivity` says whether the system reports a connection.
+    /// Brings a space's tokens up to date (the token store), for its effect only.
+    using TokenRefresh = std::function<QCoro::Task<void>(QString spaceId)>;
+
+    /// `connectivity` says whether the system reports a connection; `refreshTokens` runs for the
+    /// selected space when the network is back, before listeners hear of it.
     OfflineNotifier(const AppDatabase& database, const PreferenceService& preferences,
-                    const ConnectivityService& connectivity, TokenHelper* tokens = nullptr, QObject* parent = nullptr);
+                    const ConnectivityService& connectivity, TokenRefresh refreshTokens = {}, QObject* parent = nullptr);
 
     bool isOffline() const { return m_isOffline; }
     bool forceOffline() const { return m_forceOffline; }
@@ -51,7 +54,7 @@ private:
     const AppDatabase& m_database;
     const PreferenceService& m_preferences;
     const ConnectivityService& m_connectivity;
-    TokenHelper* m_tokens;
+    TokenRefresh m_refreshTokens;
     bool m_isOffline = false;
     bool m_forceOffline = false;
 };

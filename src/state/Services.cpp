@@ -75,7 +75,10 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_localDatabase = std::make_unique<LocalDatabaseService>(cache, m_folder, m_clock);
 
     // Then the notifiers and models in theirs.
-    m_offlineNotifier = std::make_unique<OfflineNotifier>(*m_appDatabase, *m_preferences, *m_connectivity, m_tokenHelper.get());
+    OfflineNotifier::TokenRefresh refreshTokens = [this](QString spaceId) -> QCoro::Task<void> {
+        (void)co_await m_tokenHelper->getTokens(spaceId);
+    };
+    m_offlineNotifier = std::make_unique<OfflineNotifier>(*m_appDatabase, *m_preferences, *m_connectivity, refreshTokens);
     connect(m_offlineNotifier.get(), &OfflineNotifier::reloadWindowRequested, this, &Services::reloadWindow);
     m_syncVaultService = std::make_unique<SyncVaultService>(*m_dataSources, *m_offlineNotifier, *m_preferences,
                                                             *m_appDatabase, m_folder, m_clock);

@@ -4,8 +4,10 @@
 #include "storage/StorageTestUtil.h"
 #include "platform/ConnectivityService.h"
 #include "storage/KeyValueBoxes.h"
+#include "services/AppService.h"
 #include "services/OfflineNotifier.h"
 #include "services/SyncVaultService.h"
+#include "support/ScriptedSource.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -25,6 +27,8 @@ void run(QCoro::Task<T> task)
 }
 } // namespace
 
+using Sources = test::ScriptedSources;
+
 class TestOffline : public QObject {
     Q_OBJECT
     std::unique_ptr<IsolatedHome> m_home;
@@ -34,16 +38,17 @@ class TestOffline : public QObject {
     int m_reloads = 0;
     bool m_connected = true;
 
-    OfflineNotifier::Hooks hooks()
+    ConnectivityService m_connectivity;
+
+    std::unique_ptr<OfflineNotifier> notifier()
     {
-        OfflineNotifier::Hooks h;
-        h.refreshTokens = [this](const QString& id) -> QCoro::Task<void> {
+        m_connectivity.setSourceForTesting([this] { return m_connected ? ConnectivityResult::wifi : ConnectivityResult::none; });
+        auto made = std::make_unique<OfflineNotifier>(*m_db, *m_prefs, m_connectivity, [this](QString id) -> QCoro::Task<void> {
             m_refreshed.append(id);
             co_return;
-        };
-        h.hasConnectivity = [this] { return m_connected; };
-        h.reloadWindow = [this] { ++m_reloads; };
-        return h;
+        });
+        connect(made.get(), &OfflineNotifier::reloadWindowRequested, this, [this] { ++m_reloads; });
+        return made;
     }
 
 private Q_SLOTS:
@@ -59,7 +64,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ConnectivityService::instance().setSourceForTesting({});
+        m_connectivity.setSourceForTesting({});
         m_prefs.reset();
         m_db.reset();
         m_home.reset();
@@ -125,7 +130,8 @@ private Q_SLOTS:
 
     void forcedOfflineIgnoresTheNetwork()
     {
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
         QSignalSpy changed(&notifier, &OfflineNotifier::changed);
         run(notifier.setForceOffline(true));
         QCOMPARE(changed.count(), 1);
@@ -140,7 +146,8 @@ private Q_SLOTS:
 
     void goingOnlineRefreshesTheSelectedSpaceFirst()
     {
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
         run(notifier.setForceOffline(true));
         QStringList seenAtSignal;
         connect(&notifier, &OfflineNotifier::changed, this, [&] { seenAtSignal = m_refreshed; });
@@ -156,7 +163,8 @@ private Q_SLOTS:
 
     void followsTheNetwork()
     {
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
         run(notifier.setIsOffline(true));
         QVERIFY(notifier.isOffline());
         QVERIFY(m_refreshed.isEmpty());
@@ -180,7 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(bool, connected);
-        auto& service = ConnectivityService::instance();
+        auto& service = m_connectivity;
         service.setSourceForTesting([kind] { return ConnectivityResult(kind); });
         QCOMPARE(service.hasConnectivity(), connected);
         QSignalSpy changes(&service, &ConnectivityService::connectivityChanged);
@@ -192,14 +200,14 @@ private Q_SLOTS:
 
     void synchronizeDoesNothingOffline()
     {
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
         run(notifier.setIsOffline(true));
-        int cleared = 0;
-        SyncVaultService::Hooks h;
-        h.clearBusinessEntries = [&] { ++cleared; };
-        SyncVaultService sync(notifier, *m_prefs, *m_db, h);
+        Sources sources;
+        SyncVaultService sync(sources.all, notifier, *m_prefs, *m_db);
         run(sync.synchronize(QString("v")));
-        QCOMPARE(cleared, 0);
+        QCOMPARE(sources.business->clears, 0);
+        QVERIFY(sources.business->loadedVaults.isEmpty());
     }
 
     void synchronizeLoadsTheCurrentSource()
@@ -208,22 +216,18 @@ private Q_SLOTS:
         space.id = "space-1";
         space.serverUrl = "https://s";
         QVERIFY(*m_db->createPelmApplication(space));
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
-        bool pelm = false;
-        std::optional<PelmApplication> given;
-        SyncVaultService::Hooks h;
-        h.isPelm = [&] { return pelm; };
-        h.loadVault = [&](std::optional<QString>, std::optional<PelmApplication> s) -> QCoro::Task<Result<void>> {
-            given = s;
-            co_return Error{QStringLiteral("no answer")};
-        };
-        SyncVaultService sync(notifier, *m_prefs, *m_db, h);
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
+        Sources sources;
+        sources.business->loadError = sources.server->loadError = QStringLiteral("no answer");
+        SyncVaultService sync(sources.all, notifier, *m_prefs, *m_db);
         run(sync.synchronize(QString("v")));
-        QVERIFY(!given);
+        QCOMPARE(sources.business->loadedVaults, QStringList({"v"}));
+        QVERIFY(sources.server->loadedVaults.isEmpty());
         QCOMPARE(countInLog("Error in synchronize business: no answer"), 1);
-        pelm = true;
+        sources.app.isPelm = true;
         run(sync.synchronize(QString("v")));
-        QCOMPARE(*given->serverUrl, QString("https://s"));
+        QCOMPARE(sources.server->loadedVaults, QStringList({"v"}));
         QCOMPARE(countInLog("Error in synchronize pelm: no answer"), 1);
     }
 
@@ -231,13 +235,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_prefs->setValue(QString("isPersonal"), true));
         QVERIFY(m_prefs->setValue(QString("authUserId"), QString("user-9")));
-        OfflineNotifier notifier(*m_db, *m_prefs, hooks());
-        SyncVaultService::Hooks h;
-        h.personalEncryptedEntries = []() -> QCoro::Task<Result<QJsonValue>> {
-            co_return QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"data", "sealed"}}});
-        };
-        h.personalFavorites = []() -> QCoro::Task<Result<QByteArray>> { co_return QByteArray(R"([{"name":"Fav"}])"); };
-        SyncVaultService sync(notifier, *m_prefs, *m_db, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
+        auto owned = notifier();
+        OfflineNotifier& notifier = *owned;
+        Sources sources;
+        sources.personal->entries = QJsonArray{QJsonObject{{"id", 1}, {"data", "sealed"}}};
+        sources.personal->favorites = R"([{"name":"Fav"}])";
+        SyncVaultService sync(sources.all, notifier, *m_prefs, *m_db, {}, Clock{[] { return std::int64_t(1700000000000000); }});
         run(sync.synchronize(std::nullopt));
         const KeyValueBox box("user-9-personal");
         QVERIFY(box.get("null-sync-time")->isString());

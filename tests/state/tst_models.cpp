@@ -8,7 +8,9 @@
 #include "state/VaultModel.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "storage/KeyValueBoxes.h"
+#include "platform/ConnectivityService.h"
 #include "services/OfflineNotifier.h"
+#include "support/ScriptedSource.h"
 #include "support/TestMain.h"
 
 #include <QJsonArray>
@@ -60,11 +62,12 @@ class TestModels : public QObject {
     std::unique_ptr<IsolatedHome> m_home;
     std::unique_ptr<AppDatabase> m_db;
     std::unique_ptr<PreferenceService> m_prefs;
+    ConnectivityService m_connectivity;
     std::unique_ptr<OfflineNotifier> m_offline;
-    QList<Vault> m_serverVaults;
-    bool m_isPelm = false;
-    int m_userRequests = 0;
-    std::optional<AuthenticatedUser> m_serviceUser;
+    std::unique_ptr<ScriptedSources> m_sources;
+    std::unique_ptr<LocalDatabaseService> m_cache;
+    std::unique_ptr<UsageProfileModel> m_profiles;
+    std::unique_ptr<UserModel> m_users;
 
     LocalDatabaseService cache()
     {
@@ -77,17 +80,17 @@ class TestModels : public QObject {
         return LocalDatabaseService(h);
     }
 
+    ScriptedSource& business() { return *m_sources->business; }
+
     std::unique_ptr<VaultModel> vaultModel()
     {
-        VaultModel::Sources s;
-        s.getAllVaults = [this]() -> QCoro::Task<QList<Vault>> { co_return QList<Vault>(m_serverVaults); };
-        s.currentUser = [this](bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
-            ++m_userRequests;
-            co_return std::optional<AuthenticatedUser>(m_serviceUser);
-        };
-        s.isPelm = [this] { return m_isPelm; };
-        return std::make_unique<VaultModel>(*m_prefs, *m_offline, s, [this] { return cache(); }, QString(),
+        return std::make_unique<VaultModel>(m_sources->all, *m_users, *m_prefs, *m_offline, *m_cache, QString(),
                                             Clock{[] { return std::int64_t(1700000000000000); }});
+    }
+
+    std::unique_ptr<UserModel> userModel(UsageProfileModel& profiles)
+    {
+        return std::make_unique<UserModel>(m_sources->all, *m_offline, profiles, *m_cache);
     }
 
 private Q_SLOTS:
@@ -96,20 +99,25 @@ private Q_SLOTS:
         m_home = std::make_unique<IsolatedHome>();
         m_db = std::make_unique<AppDatabase>();
         m_prefs = std::make_unique<PreferenceService>();
-        m_offline = std::make_unique<OfflineNotifier>(*m_db, *m_prefs);
-        m_serverVaults.clear();
-        m_isPelm = false;
-        m_userRequests = 0;
+        m_offline = std::make_unique<OfflineNotifier>(*m_db, *m_prefs, m_connectivity);
+        m_sources = std::make_unique<ScriptedSources>();
+        m_cache = std::make_unique<LocalDatabaseService>(cache());
+        m_profiles = std::make_unique<UsageProfileModel>();
+        m_users = userModel(*m_profiles);
         AuthenticatedUser u;
         u.id = "me";
         u.vaultId = "own";
-        m_serviceUser = u;
+        business().user = u;
         QVERIFY(ObjectStores::open("space").ok());
         QVERIFY(*m_db->setSelectedApplicationContext(QString("space"), QString("h"), QString("me"), 2));
     }
     void cleanup()
     {
         ObjectStores::closeAll();
+        m_users.reset();
+        m_profiles.reset();
+        m_cache.reset();
+        m_sources.reset();
         m_offline.reset();
         m_prefs.reset();
         m_db.reset();
@@ -131,7 +139,7 @@ private Q_SLOTS:
 
     void pelmSourceOffersNone()
     {
-        m_isPelm = true;
+        m_sources->app.isPelm = true;
         auto model = vaultModel();
         QSignalSpy changed(model.get(), &VaultModel::changed);
         QVERIFY(wait(model->getSelectorVaults(true)).isEmpty());
@@ -140,7 +148,7 @@ private Q_SLOTS:
 
     void onlineSelectorOrder()
     {
-        m_serverVaults = {vault("e2", "Ember"), vault("sys", "Sys", 3), vault("off", "Off", 1, 1), vault("e1", "Echo"),
+        business().vaults = {vault("e2", "Ember"), vault("sys", "Sys", 3), vault("off", "Off", 1, 1), vault("e1", "Echo"),
                           vault("own", "Zz mine", 0), vault("e3", QString::fromUtf8("Élan"))};
         auto model = vaultModel();
         const auto answer = wait(model->getSelectorVaults(true));
@@ -162,14 +170,14 @@ private Q_SLOTS:
 
     void emptyCacheAsksTheServiceOnce()
     {
-        m_serverVaults = {vault("b", "Beta")};
+        business().vaults = {vault("b", "Beta")};
         auto model = vaultModel();
         QCOMPARE(names(wait(model->getSelectorVaults(false, true, true))), QStringList({"Beta", "System Vault"}));
     }
 
     void getAllKeepsUsableVaults()
     {
-        m_serverVaults = {vault("x", "X", 1, 1), vault("y", "Y", 3, 0), vault("b", "b"), vault("a", "A")};
+        business().vaults = {vault("x", "X", 1, 1), vault("y", "Y", 3, 0), vault("b", "b"), vault("a", "A")};
         auto model = vaultModel();
         QCOMPARE(names(wait(model->getAll())), QStringList({"A", "b", "Y"}));
         QCOMPARE(*model->currentVault()->id, QString("a"));
@@ -206,25 +214,23 @@ private Q_SLOTS:
     {
         UsageProfileModel profiles;
         QSignalSpy rebuilt(&profiles, &UsageProfileModel::rebuild);
-        int requests = 0;
-        std::int64_t profile = 1;
-        UserModel::Sources s;
-        s.currentUser = [&](std::optional<QString>, bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
-            ++requests;
+        const auto withProfile = [](std::int64_t profile) {
             AuthenticatedUser u;
             u.id = "me";
             UserSettings settings;
             settings.usageProfile = profile;
             u.settings = settings;
-            co_return u;
+            return u;
         };
-        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        business().user = withProfile(1);
+        auto owned = userModel(profiles);
+        UserModel& model = *owned;
         QVERIFY(wait(model.getCurrentUser()));
         QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
         QVERIFY(wait(model.getCurrentUser())); // known: no request
-        QCOMPARE(requests, 1);
+        QCOMPARE(business().userRequests, 1);
         QVERIFY(*cache().getUser()); // online: cached
-        profile = 2;
+        business().user = withProfile(2);
         QVERIFY(wait(model.getCurrentUser({}, true)));
         QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser);
         QVERIFY(!profiles.currentProfile()->enabled("DashboardEnabled"));
@@ -237,14 +243,9 @@ private Q_SLOTS:
     void offlineUserIsNotWrittenBack()
     {
         UsageProfileModel profiles;
-        UserModel::Sources s;
-        s.currentUser = [](std::optional<QString>, bool) -> QCoro::Task<std::optional<AuthenticatedUser>> {
-            AuthenticatedUser u;
-            u.id = "me";
-            co_return u;
-        };
         QCoro::waitFor(m_offline->setIsOffline(true));
-        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        auto owned = userModel(profiles);
+        UserModel& model = *owned;
         QVERIFY(wait(model.getCurrentUser()));
         QVERIFY(!*cache().getUser());
     }
@@ -261,11 +262,10 @@ private Q_SLOTS:
     void userLists()
     {
         UsageProfileModel profiles;
-        UserModel::Sources s;
-        const QList<User> all = {user("1", QString::fromUtf8("Émile")), user("2", QString("adam")), user("3", QString("Bob")),
-                                 user("4", QString("app z"), 1), user("5", std::nullopt, 1), user("6", QString("app a"), 1)};
-        s.getAll = [all]() -> QCoro::Task<QList<User>> { co_return QList<User>(all); };
-        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        business().users = {user("1", QString::fromUtf8("Émile")), user("2", QString("adam")), user("3", QString("Bob")),
+                            user("4", QString("app z"), 1), user("5", std::nullopt, 1), user("6", QString("app a"), 1)};
+        auto owned = userModel(profiles);
+        UserModel& model = *owned;
         QStringList n;
         for (const auto& u : wait(model.getAll()))
             n.append(u.name.value_or("-"));
@@ -287,13 +287,9 @@ private Q_SLOTS:
     void creatorNames()
     {
         UsageProfileModel profiles;
-        UserModel::Sources s;
-        s.getUserById = [](QString id) -> QCoro::Task<std::optional<User>> {
-            if (id != "u1")
-                co_return std::optional<User>();
-            co_return std::optional<User>(user("u1", QString("Ann")));
-        };
-        UserModel model(*m_offline, profiles, s, [this] { return cache(); });
+        business().users = {user("u1", QString("Ann"))};
+        auto owned = userModel(profiles);
+        UserModel& model = *owned;
         DecryptedEntry e;
         EntryState state;
         Audit audit;

@@ -4,6 +4,7 @@
 #include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"
 #include "storage/PreferenceService.h"
+#include "platform/ConnectivityService.h"
 #include "services/OfflineNotifier.h"
 #include "support/TestMain.h"
 
@@ -121,7 +122,8 @@ struct Fixture {
     PreferenceService preferences{dir.path()};
     AppService app{preferences};
     ApplicationNotifier notifier;
-    OfflineNotifier offline{database, preferences};
+    ConnectivityService connectivity;
+    OfflineNotifier offline{database, preferences, connectivity};
     FakeNavigator navigator;
     RecordingPorts ports;
     QList<bool> loading;
@@ -392,7 +394,8 @@ private Q_SLOTS:
         PreferenceService preferences(dir.path());
         AppService app(preferences);
         ApplicationNotifier notifier;
-        OfflineNotifier offline(database, preferences);
+        ConnectivityService connectivity;
+        OfflineNotifier offline(database, preferences, connectivity);
         FakeNavigator navigator;
         RecordingPorts ports;
         SpaceSelection selection(phone ? SpaceSelection::Layout::Phone : SpaceSelection::Layout::Desktop, database, preferences, app,

@@ -220,12 +220,12 @@ private Q_SLOTS:
     // decides.
     void offlineFollowsTheNetworkUnlessForced()
     {
-        auto& connectivity = ConnectivityService::instance();
         ConnectivityResult network = ConnectivityResult::wifi;
-        connectivity.setSourceForTesting([&] { return network; });
         {
             QTemporaryDir dir;
             Services services(dir.path());
+            auto& connectivity = services.connectivity();
+            connectivity.setSourceForTesting([&] { return network; });
             records::OfflineOptions forced;
             forced.forceOffline = true;
             AppUtils::setOfflineOptions(services.preferences(), forced);
@@ -239,6 +239,8 @@ private Q_SLOTS:
         {
             QTemporaryDir dir;
             Services services(dir.path());
+            auto& connectivity = services.connectivity();
+            connectivity.setSourceForTesting([&] { return network; });
             DesktopBaseView view(services, {ApplicationType::Startup});
             QVERIFY(!services.offlineNotifier().isOffline());
             network = ConnectivityResult::none;
@@ -249,7 +251,6 @@ private Q_SLOTS:
             connectivity.announceForTesting();
             QTRY_VERIFY(!services.offlineNotifier().isOffline());
         }
-        connectivity.setSourceForTesting({});
     }
 
     // The phone layout has no settings view; the base view says the app is up.
