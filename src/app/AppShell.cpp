@@ -23,7 +23,7 @@
 #include "storage/AppEnv.h"
 #include "storage/Configuration.h"
 #include "storage/LogHelper.h"
-#include "services/files/Files.h"
+#include "services/files/FileServiceBrimvale.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>

@@ -3,7 +3,10 @@
 #include "storage/AppDatabase.h"
 #include "storage/PreferenceService.h"
 #include "storage/StorageTestUtil.h"
-#include "services/files/Files.h"
+#include "services/files/AutofillFiles.h"
+#include "services/files/BackgroundUtils.h"
+#include "services/files/FileHelper.h"
+#include "services/files/FileServiceBrimvale.h"
 #include "services/files/SafeFileName.h"
 #include "support/TestMain.h"
 
