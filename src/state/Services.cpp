@@ -12,6 +12,9 @@
 #include "services/DatabaseService.h"
 #include "services/LockService.h"
 #include "services/MigrateService.h"
+#include "services/files/BackgroundUtils.h"
+#include "services/files/FileHelper.h"
+#include "services/files/FileServiceBrimvale.h"
 #include "services/OfflineNotifier.h"
 #include "services/OpenSearch.h"
 #include "services/SyncVaultService.h"
@@ -86,6 +89,8 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_userModel = std::make_unique<UserModel>(*m_dataSources, *m_offlineNotifier, *m_usageProfileModel, *m_localDatabase);
     m_vaultModel = std::make_unique<VaultModel>(*m_dataSources, *m_userModel, *m_preferences, *m_offlineNotifier,
                                                 *m_localDatabase, m_folder, m_clock);
+    createSettingsDatabase();
+    createVaultMigration();
     m_trayQuickAccessModel = std::make_unique<TrayQuickAccessModel>();
     m_applicationNotifier = std::make_unique<ApplicationNotifier>();
     m_lockingTimer = std::make_unique<PausableTimer>(30000, [this] { runLockCheck(); }, m_clock);
@@ -122,35 +127,57 @@ DesktopLoginManager& Services::desktopLoginManager()
     return *m_desktopLoginManager;
 }
 
-DatabaseService& Services::settingsDatabase()
+void Services::createSettingsDatabase()
 {
-    if (!m_settingsDatabase) {
-        DatabaseService::Hooks hooks;
-        hooks.currentVaultId = [this]() -> std::optional<QString> {
-            const std::optional<records::Vault> vault = m_vaultModel->currentVault();
-            return vault ? vault->id : std::nullopt;
-        };
-        m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, hooks, m_folder);
-    }
-    return *m_settingsDatabase;
+    DatabaseService::Hooks hooks;
+    hooks.currentVaultId = [this]() -> std::optional<QString> {
+        const std::optional<records::Vault> vault = m_vaultModel->currentVault();
+        return vault ? vault->id : std::nullopt;
+    };
+    m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, hooks, m_folder);
 }
 
-MigrateService& Services::vaultMigration()
+void Services::createVaultMigration()
 {
-    if (!m_vaultMigration) {
-        // The entry requests come with the Business client; until then the migration reports
-        // that the server did not answer and changes nothing.
-        MigrateService::Services services;
-        services.getEncryptionKey = [this] { return m_preferences->getEncryptionKey(); };
-        services.encryptDataBytes = [](const QByteArray& plain, const QByteArray& key) -> std::optional<QByteArray> {
-            auto sealed = CryptoUtils::encryptDataBytes(plain, key);
-            if (!sealed.ok() || !*sealed)
-                return std::nullopt;
-            return **sealed;
-        };
-        m_vaultMigration = std::make_unique<MigrateService>(services);
-    }
-    return *m_vaultMigration;
+    // The entry requests come with the Business client; until then a migration reports that the
+    // server did not answer and changes nothing.
+    MigrateService::Services services;
+    services.getEncryptionKey = [this] { return m_preferences->getEncryptionKey(); };
+    services.encryptDataBytes = [](const QByteArray& plain, const QByteArray& key) -> std::optional<QByteArray> {
+        auto sealed = CryptoUtils::encryptDataBytes(plain, key);
+        if (!sealed.ok() || !*sealed)
+            return std::nullopt;
+        return **sealed;
+    };
+    m_vaultMigration = std::make_unique<MigrateService>(services);
+}
+
+FileHooks Services::fileHooks()
+{
+    FileHooks hooks;
+    hooks.setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(*m_preferences, skip); };
+    return hooks;
+}
+
+FileServiceBrimvale& Services::fileService()
+{
+    if (!m_fileService)
+        m_fileService = std::make_unique<FileServiceBrimvale>(*m_preferences, *m_appDatabase, fileHooks());
+    return *m_fileService;
+}
+
+BackgroundUtils& Services::downloads()
+{
+    if (!m_downloads)
+        m_downloads = std::make_unique<BackgroundUtils>(*m_preferences, *m_appDatabase, fileHooks());
+    return *m_downloads;
+}
+
+FileHelper& Services::fileHelper()
+{
+    if (!m_fileHelper)
+        m_fileHelper = std::make_unique<FileHelper>(*m_appDatabase, fileHooks(), m_clock);
+    return *m_fileHelper;
 }
 
 GroupModel& Services::groupModel()

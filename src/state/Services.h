@@ -17,10 +17,14 @@ class AppModel;
 class AppService;
 class ApplicationNotifier;
 class AuthServiceV3;
+class BackgroundUtils;
 class ConnectivityService;
 class DataSources;
 class DatabaseService;
 class DesktopLoginManager;
+class FileHelper;
+struct FileHooks;
+class FileServiceBrimvale;
 class GlobalTimerHelper;
 class GroupModel;
 class LocalDatabaseService;
@@ -92,9 +96,13 @@ public:
     /// The Business, Personal, server and authenticator sources; `current()` follows the space.
     DataSources& dataSources() { return *m_dataSources; }
     /// The older settings database's current account and favourites.
-    DatabaseService& settingsDatabase();
+    DatabaseService& settingsDatabase() { return *m_settingsDatabase; }
     /// Brings a Business vault and its entries to the latest format version.
-    MigrateService& vaultMigration();
+    MigrateService& vaultMigration() { return *m_vaultMigration; }
+    /// The download folders and CSV exports; downloads of files and attachments; uploads.
+    FileServiceBrimvale& fileService();
+    BackgroundUtils& downloads();
+    FileHelper& fileHelper();
 
     // ---- notifiers and models ----
     OfflineNotifier& offlineNotifier() { return *m_offlineNotifier; }
@@ -123,6 +131,9 @@ public:
 private:
     void runLockCheck() const;
     void reloadWindow();
+    void createSettingsDatabase();
+    void createVaultMigration();
+    FileHooks fileHooks();
 
     QString m_folder;
     Clock m_clock;
@@ -145,6 +156,9 @@ private:
     std::unique_ptr<DataSources> m_dataSources;
     std::unique_ptr<DatabaseService> m_settingsDatabase;
     std::unique_ptr<MigrateService> m_vaultMigration;
+    std::unique_ptr<FileServiceBrimvale> m_fileService;
+    std::unique_ptr<BackgroundUtils> m_downloads;
+    std::unique_ptr<FileHelper> m_fileHelper;
     std::unique_ptr<OfflineNotifier> m_offlineNotifier;
     std::unique_ptr<SyncVaultService> m_syncVaultService;
     std::unique_ptr<UsageProfileModel> m_usageProfileModel;
