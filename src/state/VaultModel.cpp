@@ -7,7 +7,11 @@
 #include "storage/KeyValueBoxes.h"
 #include "services/DataSource.h"
 #include "services/OfflineNotifier.h"
-#include "state/UserModels.h"
+#include "state/GroupModel.h"
+#include "state/NameFilter.h"
+#include "state/PermissionSets.h"
+#include "state/UsageProfileModel.h"
+#include "state/UserModel.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -1,10 +1,7 @@
-#include "state/SmallModels.h"
-
-#include "services/DataSource.h"
+#include "state/TrayQuickAccessModel.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 
 namespace korvane {
 
@@ -88,25 +85,6 @@ void TrayQuickAccessModel::dispatchSelectEntry(const std::optional<DecryptedEntr
         if (self)
             Q_EMIT self->entrySelected(entry);
     });
-}
-
-QCoro::Task<void> AppModel::setNumberMatchingValue(QString value, std::optional<bool> showResolvingLoader)
-{
-    QPointer<AppModel> self(this);
-    m_value = value;
-    if (showResolvingLoader) {
-        co_await QCoro::sleepFor(std::chrono::seconds(1));
-        if (!self)
-            co_return;
-        m_showResolvingLoader = *showResolvingLoader;
-        Q_EMIT changed();
-    }
-    Q_EMIT changed();
-}
-
-QCoro::Task<QList<DecryptedEntry>> ReportsModel::getPasswordAnalyserEntries(QString vaultId)
-{
-    co_return co_await m_sources.current().passwordAnalyserEntries(vaultId);
 }
 
 } // namespace korvane
