@@ -250,8 +250,11 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
         } else {
             continue;
         }
-        const bool saved = context.updateAuthenticatorEntry ? co_await context.updateAuthenticatorEntry(entry)
-                                                            : context.database.updateLocalEntry(entry).valueOr(false);
+        bool saved = false;
+        if (context.updateAuthenticatorEntry)
+            saved = co_await context.updateAuthenticatorEntry(entry);
+        else
+            saved = context.database.updateLocalEntry(entry).valueOr(false);
         if (!saved)
             LogHelper::writeInLog(QStringLiteral("Cannot save a paired entry after the token update"));
     }
