@@ -1,10 +1,10 @@
 #include "net/crypto/CryptoUtils.h"
 
 #include "nativecrypto/korvanecrypto.h"
+#include "records/cloud/KeyPair.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
@@ -207,12 +207,6 @@ QString bytesToText(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-QString jsonString(const QString& value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 // The common pattern of Decrypt and DecryptAsymmetric: a zeroed output of `outSize` bytes, the
 // written count taken back. A negative count is a refusal; 0 is an authenticated empty plaintext.
 CryptoResult<QByteArray> callDecrypt(DecryptFn fn, const QByteArray& data, const QByteArray& key, qsizetype outSize)
@@ -397,12 +391,13 @@ Result<QString> CryptoUtils::generateKeyPair()
         wipe(privateKey);
         return none;
     }
-    // Member order is part of the format, so the text is written in order rather than by QJsonObject.
-    const QString text = QLatin1Char('{') + jsonString(QStringLiteral("publicKey")) + QLatin1Char(':')
-                         + jsonString(removeBase64Padding(base64UrlSafeEncode(publicKey))) + QLatin1Char(',')
-                         + jsonString(QStringLiteral("privateKey")) + QLatin1Char(':')
-                         + jsonString(base64UrlSafeEncode(privateKey)) + QLatin1Char('}');
+    records::KeyPairText pair;
+    pair.publicKey = removeBase64Padding(base64UrlSafeEncode(publicKey));
+    pair.privateKey = base64UrlSafeEncode(privateKey);
     wipe(privateKey);
+    QByteArray json = pair.toJson();
+    const QString text = QString::fromUtf8(json);
+    wipe(json);
     return text;
 }
 
