@@ -25,6 +25,8 @@ constexpr size_t kScryptKeyBytes = 32;
 constexpr uint64_t kScryptMaxMemory = uint64_t(1) << 30;
 
 static_assert(KC_SYMMETRIC_OVERHEAD == 1 + kNonceBytes + kTagBytes);
+static_assert(KC_SYMMETRIC_KEY_SIZE == kKeyBytes);
+static_assert(KC_ARGON2_MIN_MEMORY_KIB_PER_LANE == 2 * ARGON2_SYNC_POINTS);
 static_assert(KC_ASYMMETRIC_OVERHEAD == 1 + crypto_box_SEALBYTES);
 static_assert(KC_KEY_PAIR_SIZE == crypto_box_PUBLICKEYBYTES && KC_KEY_PAIR_SIZE == crypto_box_SECRETKEYBYTES);
 static_assert(KC_SCRYPT_RESULT_SIZE == 4 * ((kScryptKeyBytes + 2) / 3));
@@ -70,17 +72,20 @@ struct Key32 {
     ~Key32() { sodium_memzero(bytes, sizeof bytes); }
 };
 
-// Keys of any other length than 32 bytes are reduced with BLAKE2b-256, so callers may hand in
-// shorter or longer secrets (session keys, link keys) without the format changing.
-bool symmetricKey(const uint8_t* key, int64_t keyLen, Key32& out)
+// Longer keys (64-byte link keys, the 128-byte device key) are reduced with BLAKE2b-256, so the
+// format stays one cipher. Shorter keys are refused: hashing 16 bytes up to 32 would dress a weak
+// key as a full one. Answers 0 or a KC_ERR_* code.
+int64_t symmetricKey(const uint8_t* key, int64_t keyLen, Key32& out)
 {
-    if (!key || keyLen <= 0)
-        return false;
+    if (keyLen < 0 || (!key && keyLen > 0))
+        return KC_ERR_ARGUMENT;
+    if (keyLen < int64_t(kKeyBytes))
+        return KC_ERR_KEY;
     if (keyLen == int64_t(kKeyBytes)) {
         std::memcpy(out.bytes, key, kKeyBytes);
-        return true;
+        return 0;
     }
-    return crypto_generichash(out.bytes, kKeyBytes, key, uint64_t(keyLen), nullptr, 0) == 0;
+    return crypto_generichash(out.bytes, kKeyBytes, key, uint64_t(keyLen), nullptr, 0) == 0 ? 0 : KC_ERR_INTERNAL;
 }
 
 uint32_t readLe32(const uint8_t* p)
@@ -136,8 +141,8 @@ int64_t Encrypt(const uint8_t* data, int64_t dataLen, const uint8_t* key, int64_
     if (!ready())
         return KC_ERR_INTERNAL;
     Key32 k;
-    if (!symmetricKey(key, keyLen, k))
-        return KC_ERR_ARGUMENT;
+    if (const int64_t refused = symmetricKey(key, keyLen, k); refused != 0)
+        return refused;
 
     out[0] = kFormatVersion;
     uint8_t* nonce = out + 1;
@@ -162,8 +167,8 @@ int64_t Decrypt(const uint8_t* data, int64_t dataLen, const uint8_t* key, int64_
     if (!ready())
         return KC_ERR_INTERNAL;
     Key32 k;
-    if (!symmetricKey(key, keyLen, k))
-        return KC_ERR_ARGUMENT;
+    if (const int64_t refused = symmetricKey(key, keyLen, k); refused != 0)
+        return refused;
 
     // libsodium checks the tag before it writes any plaintext.
     unsigned long long written = 0;
@@ -187,8 +192,10 @@ int64_t EncryptAsymmetric(const uint8_t* data, int64_t dataLen, const uint8_t* p
 {
     if (format != 0 || !lengthOk(data, dataLen) || !out || outSize < 0)
         return KC_ERR_ARGUMENT;
-    if (!publicKey || publicKeyLen != crypto_box_PUBLICKEYBYTES)
+    if (!publicKey)
         return KC_ERR_ARGUMENT;
+    if (publicKeyLen != crypto_box_PUBLICKEYBYTES)
+        return KC_ERR_KEY;
     if (uint64_t(dataLen) > crypto_box_MESSAGEBYTES_MAX - KC_ASYMMETRIC_OVERHEAD)
         return KC_ERR_ARGUMENT;
     const int64_t needed = dataLen + KC_ASYMMETRIC_OVERHEAD;
@@ -207,8 +214,10 @@ int64_t DecryptAsymmetric(const uint8_t* data, int64_t dataLen, const uint8_t* p
 {
     if (!lengthOk(data, dataLen) || outSize < 0 || (!out && outSize > 0))
         return KC_ERR_ARGUMENT;
-    if (!privateKey || privateKeyLen != crypto_box_SECRETKEYBYTES)
+    if (!privateKey)
         return KC_ERR_ARGUMENT;
+    if (privateKeyLen != crypto_box_SECRETKEYBYTES)
+        return KC_ERR_KEY;
     if (dataLen < KC_ASYMMETRIC_OVERHEAD || data[0] != kFormatVersion)
         return KC_ERR_FORMAT;
     const int64_t plainLen = dataLen - KC_ASYMMETRIC_OVERHEAD;
@@ -274,8 +283,9 @@ int64_t DeriveKeyArgon2(const uint8_t* password, int64_t passwordLen, const uint
         return KC_ERR_ARGUMENT;
     if (outSize < 16 || outSize > 64)
         return KC_ERR_BUFFER;
-    // Parameter blocks travel beside ciphertexts from other people, so every field is bounded:
-    // a block must not make this process spend unbounded memory or time.
+    // Parameter blocks travel beside ciphertexts from other people, so every field is bounded
+    // (the bounds and their reasons are in the header): a block must not make this process spend
+    // unbounded memory or time.
     if (!parameters || parametersLen != KC_ARGON2_PARAMETERS_SIZE)
         return KC_ERR_FORMAT;
     if (parameters[0] != kFormatVersion || parameters[1] != kArgon2Id || parameters[2] != kArgon2SaltBytes
@@ -284,9 +294,11 @@ int64_t DeriveKeyArgon2(const uint8_t* password, int64_t passwordLen, const uint
     const uint32_t iterations = readLe32(parameters + 4);
     const uint32_t memoryKiB = readLe32(parameters + 8);
     const uint32_t lanes = readLe32(parameters + 12);
-    if (iterations < 1 || iterations > KC_ARGON2_MAX_ITERATIONS || lanes < 1 || lanes > KC_ARGON2_MAX_LANES
-        || memoryKiB < 8 * lanes || memoryKiB > KC_ARGON2_MAX_MEMORY_KIB)
-        return KC_ERR_FORMAT;
+    if (iterations < 1 || iterations > KC_ARGON2_MAX_ITERATIONS || lanes < 1 || lanes > KC_ARGON2_MAX_LANES)
+        return KC_ERR_LIMITS;
+    if (memoryKiB < KC_ARGON2_MIN_MEMORY_KIB_PER_LANE * lanes || memoryKiB > KC_ARGON2_MAX_MEMORY_KIB
+        || uint64_t(memoryKiB) * iterations > KC_ARGON2_MAX_WORK_KIB)
+        return KC_ERR_LIMITS;
     if (!ready())
         return KC_ERR_INTERNAL;
     if (argon2id_hash_raw(iterations, memoryKiB, lanes, passwordLen ? password : nullptr, size_t(passwordLen),

@@ -11,13 +11,17 @@
  * Formats (all ours):
  *  - symmetric ciphertext:  0x01 | nonce (24) | XChaCha20-Poly1305 ciphertext | tag (16).
  *    The version byte is authenticated as associated data. A key of 32 bytes is used as it is;
- *    a key of any other non-zero length is reduced to 32 bytes with BLAKE2b-256. An empty key is refused.
+ *    a longer key is reduced to 32 bytes with BLAKE2b-256. A key shorter than the cipher's 32 bytes
+ *    is refused with KC_ERR_KEY: hashing it up would hide how little secret it holds.
  *  - asymmetric ciphertext: 0x01 | X25519 sealed box (ephemeral public key 32 | box with 16-byte MAC).
- *    Key pairs are X25519: a 32-byte private scalar and a 32-byte public key.
+ *    Key pairs are X25519: a 32-byte private scalar and a 32-byte public key; a key of another
+ *    length is refused with KC_ERR_KEY.
  *  - Argon2 parameter block (32 bytes, integers little-endian):
  *      [0] version 1, [1] algorithm 2 (Argon2id), [2] salt length 16, [3] reserved 0,
  *      [4..7] iterations, [8..11] memory in KiB, [12..15] lanes, [16..31] salt.
- *    Blocks outside the accepted ranges (see KC_ARGON2_*) are refused; an all-zero block is refused.
+ *    A block of another size, version, algorithm or salt length is refused with KC_ERR_FORMAT (an
+ *    all-zero block too); one whose passes, memory or lanes lie outside the KC_ARGON2_* bounds is
+ *    refused with KC_ERR_LIMITS.
  *  - ScryptSimple writes the standard padded Base64 text of a 32-byte scrypt key (44 bytes, no NUL).
  */
 #include <stdint.h>
@@ -37,17 +41,28 @@ enum {
     KC_ERR_BUFFER = -2,   /* output buffer too small */
     KC_ERR_FORMAT = -3,   /* input too short, unknown version or parameters out of range */
     KC_ERR_AUTH = -4,     /* authentication failed: wrong key or damaged data */
-    KC_ERR_INTERNAL = -5  /* the underlying library could not start or failed */
+    KC_ERR_INTERNAL = -5, /* the underlying library could not start or failed */
+    KC_ERR_KEY = -6,      /* a key of the wrong size for the cipher (see Formats) */
+    KC_ERR_LIMITS = -7,   /* Argon2 parameters beyond the accepted bounds */
+    KC_ERR_LOWEST = KC_ERR_LIMITS
 };
 
 enum {
     KC_SYMMETRIC_OVERHEAD = 1 + 24 + 16,
     KC_ASYMMETRIC_OVERHEAD = 1 + 48,
+    KC_SYMMETRIC_KEY_SIZE = 32,
     KC_KEY_PAIR_SIZE = 32,
     KC_ARGON2_PARAMETERS_SIZE = 32,
+    /* Argon2 bounds. Blocks arrive beside other people's ciphertexts, so each field is capped at
+     * what a desktop can afford for one derivation: memory at 1 GiB (and at least the algorithm's
+     * own minimum of 8 KiB per lane), lanes at 16 (more than a desktop's cores), passes at 16, and
+     * passes times memory at 4 GiB, so the largest block still finishes in seconds. The default
+     * block (3 passes, 64 MiB, 4 lanes) is far inside them. */
     KC_ARGON2_MAX_ITERATIONS = 16,
     KC_ARGON2_MAX_LANES = 16,
+    KC_ARGON2_MIN_MEMORY_KIB_PER_LANE = 8,
     KC_ARGON2_MAX_MEMORY_KIB = 1024 * 1024,
+    KC_ARGON2_MAX_WORK_KIB = 4 * 1024 * 1024,
     KC_SCRYPT_RESULT_SIZE = 44
 };
 

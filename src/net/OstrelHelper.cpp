@@ -1,15 +1,13 @@
 #include "net/OstrelHelper.h"
 
-#include "net/JsonText.h"
 #include "net/NetContext.h"
 #include "net/crypto/CryptoUtils.h"
+#include "records/cloud/PushPairing.h"
 #include "storage/AppDatabase.h"
 #include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
 #include "storage/PreferenceService.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 namespace korvane {
@@ -39,11 +37,8 @@ Result<QString> encryptUnderSpaceKey(const QString& text, const QByteArray& spac
     return **encrypted;
 }
 
-struct UpdateItem {
-    std::optional<QString> username;
-    bool encryption = false;
-    QString newEncryptedPrivateKey;
-};
+const QString kEncryptionPairing = QStringLiteral("encryption");
+const QString kMfaPairing = QStringLiteral("mfa");
 
 } // namespace
 
@@ -79,7 +74,20 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
         co_return Error{QStringLiteral("The space key is not Base64")};
 
     const QString host = context.identityHostOfMap();
+    QList<records::AuthenticatorEntry> pushEntries;
+    for (const auto& entry : entries) {
+        if (entry.push && *entry.push == 1)
+            pushEntries.append(entry);
+    }
+    if (pushEntries.isEmpty())
+        co_return PushTokenUpdate{true, std::nullopt};
+
+    // Without a push token there is nothing to move the pairings to, so nothing is sent.
     const std::optional<QString> newToken = context.pushTokenSource ? context.pushTokenSource() : std::nullopt;
+    if (!newToken || newToken->isEmpty()) {
+        LogHelper::writeInLog(QStringLiteral("No push-messaging token: the pairings are left as they are"));
+        co_return Error{QStringLiteral("No push-messaging token to move the pairings to")};
+    }
 
     const auto storedDeviceKey = context.secureStorage().read(kDeviceKey);
     if (!storedDeviceKey)
@@ -91,14 +99,6 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
             co_return Error{QStringLiteral("The stored device key is not Base64")};
         deviceKey = *decoded;
     }
-
-    QList<records::AuthenticatorEntry> pushEntries;
-    for (const auto& entry : entries) {
-        if (entry.push && *entry.push == 1)
-            pushEntries.append(entry);
-    }
-    if (pushEntries.isEmpty())
-        co_return PushTokenUpdate{true, std::nullopt};
 
     QString oldToken;
     QStringList ssoAccounts;
@@ -126,16 +126,15 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
     const Result<HttpAnswer> keysSent = co_await context.transport.send(std::move(keysRequest), context.clientTimeout);
     if (!keysSent)
         co_return keysSent.error();
-    QJsonArray keyItems;
+    QList<records::PairingPrivateKey> keyItems;
     if (keysSent->status == 200) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(keysSent->body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isArray())
-            co_return Error{QStringLiteral("The private-key answer is not a JSON array")};
-        keyItems = document.array();
+        auto read = records::PairingPrivateKey::listFromJson(keysSent->body);
+        if (!read)
+            co_return Error{QStringLiteral("The private-key answer is not a list of keys: ") + read.error().message};
+        keyItems = std::move(read).value();
     }
 
-    QList<UpdateItem> items;
+    QList<records::PairingUpdateItem> items;
     for (const auto& entry : pushEntries) {
         if (isType(entry, "sso")) {
             if (!entry.deviceKey) {
@@ -148,16 +147,15 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
             const auto entryKey = CryptoUtils::decodeBase64(**entryKeyText);
             if (!entryKey)
                 co_return Error{QStringLiteral("The device key of a paired entry is not Base64")};
-            const auto item = std::find_if(keyItems.cbegin(), keyItems.cend(), [&](const QJsonValue& value) {
-                return value.toObject().value(QStringLiteral("username")).toString() == entry.account.value_or(QString())
-                    && value.toObject().value(QStringLiteral("username")).isString();
+            const QString account = entry.account.value_or(QString());
+            const auto held = std::find_if(keyItems.cbegin(), keyItems.cend(), [&account](const records::PairingPrivateKey& key) {
+                return key.username && *key.username == account;
             });
-            if (item == keyItems.cend())
+            if (held == keyItems.cend())
                 continue;
-            const QJsonValue encryptedKey = item->toObject().value(QStringLiteral("encryptedPrivateKey"));
-            if (!encryptedKey.isString())
+            if (!held->encryptedPrivateKey)
                 co_return Error{QStringLiteral("A private-key answer item has no encrypted key")};
-            const auto encryptedBytes = CryptoUtils::decodeBase64(CryptoUtils::addPaddingToBase64String(encryptedKey.toString()));
+            const auto encryptedBytes = CryptoUtils::decodeBase64(CryptoUtils::addPaddingToBase64String(*held->encryptedPrivateKey));
             if (!encryptedBytes)
                 co_return Error{QStringLiteral("A private-key answer item is not Base64")};
             const auto privateKey = CryptoUtils::decryptAttachment(*encryptedBytes, *entryKey);
@@ -167,42 +165,25 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
             if (!reencrypted || !reencrypted->has_value())
                 co_return Error{QStringLiteral("A paired private key cannot be encrypted again")};
             LogHelper::writeInLog(QStringLiteral("Will be updating ") + entry.account.value_or(QStringLiteral("null")));
-            items.append({entry.account, true, base64UrlWithoutPadding(**reencrypted)});
+            records::PairingUpdateItem item;
+            item.username = entry.account;
+            item.pairingType = kEncryptionPairing;
+            item.newEncryptedPrivateKey = base64UrlWithoutPadding(**reencrypted);
+            items.append(std::move(item));
         } else if (isType(entry, "totp")) {
-            items.append({entry.account, false, {}});
+            records::PairingUpdateItem item;
+            item.username = entry.account;
+            item.pairingType = kMfaPairing;
+            items.append(std::move(item));
         }
     }
 
-    JsonWriter body;
-    body.beginObject();
-    body.plainKey("oldToken");
-    body.value(QStringView(oldToken));
-    body.plainKey("newToken");
-    if (newToken)
-        body.value(QStringView(*newToken));
-    else
-        body.null();
-    body.plainKey("updates");
-    body.beginArray();
-    for (const auto& item : items) {
-        body.beginObject();
-        body.plainKey("username");
-        if (item.username)
-            body.value(QStringView(*item.username));
-        else
-            body.null();
-        body.plainKey("pairingType");
-        body.value(std::string_view(item.encryption ? "encryption" : "mfa"));
-        if (item.encryption) {
-            body.plainKey("newEncryptedPrivateKey");
-            body.value(QStringView(item.newEncryptedPrivateKey));
-        }
-        body.endObject();
-    }
-    body.endArray();
-    body.endObject();
+    records::PairingUpdate body;
+    body.oldToken = oldToken;
+    body.newToken = *newToken;
+    body.updates = items;
     HttpRequest update{"POST", NetContext::httpsUrl(host, QStringLiteral("/api/v1/account/update_korvane_pairings")),
-                       {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *accessToken}}, body.take()};
+                       {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *accessToken}}, body.toJson()};
     const Result<HttpAnswer> sent = co_await context.transport.send(std::move(update), context.clientTimeout);
     if (!sent)
         co_return sent.error();
@@ -212,24 +193,23 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
     }
 
     LogHelper::writeInLog(QStringLiteral("Updated tokens.."));
-    if (!newToken)
-        co_return Error{QStringLiteral("No push-messaging token to record")};
     context.preferences.setPlainValue(QStringLiteral("deviceToken"), *newToken);
     context.preferences.setPlainValue(QStringLiteral("deviceTokenOld"), oldToken);
 
     // The accounts whose re-encrypted key was sent and not reported back as left unchanged.
     QSet<QString> unaffected;
-    if (const auto answer = parseJsonObject(sent->body)) {
-        for (const QJsonValue& value : answer->value(QStringLiteral("unaffected")).toArray()) {
-            const QJsonObject item = value.toObject();
-            const QString type = item.value(QStringLiteral("pairingType")).toString();
-            if (type.isEmpty() || type == QLatin1String("encryption"))
-                unaffected.insert(item.value(QStringLiteral("username")).toString());
+    if (const auto answer = records::PairingUpdateAnswer::fromJson(sent->body)) {
+        for (const auto& item : answer->unaffected) {
+            const QString type = item.pairingType.value_or(QString());
+            if (type.isEmpty() || type == kEncryptionPairing)
+                unaffected.insert(item.username.value_or(QString()));
         }
+    } else {
+        LogHelper::writeInLog(QStringLiteral("The token update's answer cannot be read: ") + answer.error().message);
     }
     QSet<QString> rekeyed;
     for (const auto& item : items) {
-        if (item.encryption && item.username && !unaffected.contains(*item.username))
+        if (item.pairingType == kEncryptionPairing && item.username && !unaffected.contains(*item.username))
             rekeyed.insert(*item.username);
     }
 
@@ -250,8 +230,11 @@ QCoro::Task<Result<PushTokenUpdate>> OstrelHelper::updatePushNotificationTokens(
         } else {
             continue;
         }
-        const bool saved = context.updateAuthenticatorEntry ? co_await context.updateAuthenticatorEntry(entry)
-                                                            : context.database.updateLocalEntry(entry).valueOr(false);
+        bool saved = false;
+        if (context.updateAuthenticatorEntry)
+            saved = co_await context.updateAuthenticatorEntry(entry);
+        else
+            saved = context.database.updateLocalEntry(entry).valueOr(false);
         if (!saved)
             LogHelper::writeInLog(QStringLiteral("Cannot save a paired entry after the token update"));
     }

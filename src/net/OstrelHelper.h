@@ -28,7 +28,8 @@ public:
     QCoro::Task<Result<bool>> logout(std::optional<QString> idToken);
 
     /// (true, none): no access token or space key, or no push entry; (true, answer): accepted;
-    /// (false, none): refused. An error ends the operation (what was sent stays sent).
+    /// (false, none): refused. Push entries but no push token on this device: an error, and
+    /// nothing is sent. An error ends the operation (what was sent stays sent).
     /// A single-sign-on entry's device key is rewritten only when its own re-encrypted key was
     /// sent and the identity service did not list it among the unaffected pairings, so a stored
     /// key never stops matching the one the identity service holds.

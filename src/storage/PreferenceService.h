@@ -66,11 +66,12 @@ public:
     std::optional<QByteArray> getEncryptionKey(const std::optional<QString>& businessSpaceId = std::nullopt,
                                                bool forceBusiness = false) const;
 
-    // The settings channel: screen-capture protection and the system's autofill service.
+    // The settings channel: screen-capture protection and whether autofill is available.
     void enableScreenshots() const;
     void disableScreenshots() const;
-    /// No system autofill service exists on this platform.
-    bool autofillEnabled() const { return false; }
+    /// Always on: the browser extension fills forms from the autofill files this program writes,
+    /// and files need no system service to be switched on first.
+    bool autofillEnabled() const { return true; }
 
     const KorvaneSecureStorage& secureStorage() const { return m_secure; }
     QString plainFilePath() const { return m_plain.path(); }

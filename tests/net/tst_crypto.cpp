@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QtEndian>
 #include <QJsonObject>
 
 #include <openssl/evp.h>
@@ -77,9 +78,8 @@ private Q_SLOTS:
         QTest::newRow("surrogate pair") << QStringLiteral("key \U0001F511") << 32;
         QTest::newRow("empty") << QString(u""_qs) << 32;
         QTest::newRow("long") << QString(70000, u'x') << 32;
-        QTest::newRow("short key") << QStringLiteral("secret") << 16;
-        QTest::newRow("long key") << QStringLiteral("secret") << 64;
-        QTest::newRow("one-byte key") << QStringLiteral("secret") << 1;
+        QTest::newRow("link key") << QStringLiteral("secret") << 64;
+        QTest::newRow("device key") << QStringLiteral("secret") << 128;
     }
     void textRoundTrip()
     {
@@ -161,11 +161,62 @@ private Q_SLOTS:
         QVERIFY(!attachment->has_value());
     }
 
-    void emptyKeyCannotEncrypt()
+    // A key shorter than the cipher's: encrypting under it is the caller's fault and fails with
+    // an error naming the sizes; decrypting with it is a refusal like any wrong key, logged.
+    void keysOfTheWrongSize_data()
     {
-        const auto cipher = CryptoUtils::encryptDataBytes("data", QByteArray());
-        QVERIFY(cipher.ok());
-        QVERIFY(!cipher->has_value());
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("message");
+        const QString symmetric = QStringLiteral("The key is %1 bytes long; the cipher needs at least 32");
+        for (const char* operation : {"encryptDataBytes", "encryptData", "decryptData", "decryptAttachment"}) {
+            for (int size : {0, 1, 16, 31})
+                QTest::addRow("%s, %d bytes", operation, size) << QString::fromLatin1(operation) << size << symmetric.arg(size);
+        }
+        for (int size : {0, 31, 33, 64}) {
+            QTest::addRow("encryptAssymetric, %d bytes", size)
+                << u"encryptAssymetric"_qs << size << QStringLiteral("The public key is %1 bytes long; it must be 32").arg(size);
+        }
+        for (int size : {16, 31, 33}) {
+            QTest::addRow("decryptAssymetric, %d bytes", size)
+                << u"decryptAssymetric"_qs << size << QStringLiteral("The private key is %1 bytes long; it must be 32").arg(size);
+        }
+    }
+    void keysOfTheWrongSize()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, size);
+        QFETCH(QString, message);
+        const QByteArray key = newKey(size);
+        const QByteArray fullKey = newKey();
+        const QByteArray sealed = encrypted("an entry's JSON", fullKey);
+        const QJsonObject pair = QJsonDocument::fromJson(CryptoUtils::generateKeyPair()->toUtf8()).object();
+        const QByteArray publicKey = CryptoUtils::decodeBase64Url(pair.value(u"publicKey").toString())->value();
+        const QString sealedForPair = QString::fromLatin1(CryptoUtils::encryptAssymetric("k", publicKey)->value().toBase64());
+
+        const auto failsWithMessage = [&](const Error& error) { return error.message == message; };
+        if (operation == u"encryptDataBytes") {
+            const auto cipher = CryptoUtils::encryptDataBytes("data", key);
+            QVERIFY(!cipher.ok() && failsWithMessage(cipher.error()));
+        } else if (operation == u"encryptData") {
+            const auto cipher = CryptoUtils::encryptData(u"data"_qs, key);
+            QVERIFY(!cipher.ok() && failsWithMessage(cipher.error()));
+        } else if (operation == u"encryptAssymetric") {
+            const auto cipher = CryptoUtils::encryptAssymetric("data", key);
+            QVERIFY(!cipher.ok() && failsWithMessage(cipher.error()));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+            if (operation == u"decryptData") {
+                const auto text = CryptoUtils::decryptData(QString::fromLatin1(sealed.toBase64()), key);
+                QVERIFY(text.ok() && !text->has_value());
+            } else if (operation == u"decryptAttachment") {
+                const auto bytes = CryptoUtils::decryptAttachment(sealed, key);
+                QVERIFY(bytes.ok() && !bytes->has_value());
+            } else {
+                const auto text = CryptoUtils::decryptAssymetric(sealedForPair, QString::fromLatin1(key.toBase64()));
+                QVERIFY(text.ok() && !text->has_value());
+            }
+        }
     }
 
     void nullCiphertext()
@@ -281,8 +332,6 @@ private Q_SLOTS:
         QVERIFY(tampered.ok() && !tampered->has_value());
         const auto nothing = CryptoUtils::decryptAssymetric(QString(), privateKey);
         QVERIFY(nothing.ok() && !nothing->has_value());
-        const auto shortPublicKey = CryptoUtils::encryptAssymetric("key", publicKey.left(31));
-        QVERIFY(shortPublicKey.ok() && !shortPublicKey->has_value());
         QVERIFY(!CryptoUtils::decryptAssymetric(QString::fromLatin1(cipher.toBase64()), u"not base64!"_qs).ok());
     }
 
@@ -300,19 +349,42 @@ private Q_SLOTS:
         QVERIFY(CryptoUtils::deriveKeyArgon2(u"correct horse"_qs, *CryptoUtils::argon2Params())->value() != **a);
     }
 
+    // A block that is not one (a failed argon2Params included) is refused; one that asks for more
+    // than the bounds allow -- as a crafted link could -- fails with an error that says so.
     void argon2RefusesBadParameters_data()
     {
         QTest::addColumn<QByteArray>("params");
-        QTest::newRow("all zero") << QByteArray(32, '\0');
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("truncated") << CryptoUtils::argon2Params()->left(31);
+        QTest::addColumn<bool>("beyondBounds");
+        const QByteArray good = *CryptoUtils::argon2Params();
+        const auto with = [&](int at, quint32 value) {
+            QByteArray b = good;
+            qToLittleEndian(value, b.data() + at);
+            return b;
+        };
+        QTest::newRow("all zero") << QByteArray(32, '\0') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("truncated") << good.left(31) << false;
+        QTest::newRow("no passes") << with(4, 0) << true;
+        QTest::newRow("65 passes") << with(4, 65) << true;
+        QTest::newRow("memory of 4 GiB") << with(8, 0xFFFFFFFFu) << true;
+        QTest::newRow("2 GiB of memory") << with(8, 2u * 1024 * 1024) << true;
+        QTest::newRow("memory below the Argon2 minimum") << with(8, 8 * 4 - 1) << true;
+        QTest::newRow("no lanes") << with(12, 0) << true;
+        QTest::newRow("a thousand lanes") << with(12, 1000) << true;
     }
     void argon2RefusesBadParameters()
     {
         QFETCH(QByteArray, params);
+        QFETCH(bool, beyondBounds);
         const auto key = CryptoUtils::deriveKeyArgon2(u"password"_qs, params);
-        QVERIFY(key.ok());
-        QVERIFY(!key->has_value());
+        if (beyondBounds) {
+            QVERIFY(!key.ok());
+            QVERIFY2(key.error().message.startsWith(u"The Argon2 parameters are beyond the accepted bounds"),
+                     qPrintable(key.error().message));
+        } else {
+            QVERIFY(key.ok());
+            QVERIFY(!key->has_value());
+        }
     }
 
     // Under a one-byte-per-unit rule each pair below would give the same bytes and the same key.

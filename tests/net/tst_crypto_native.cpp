@@ -154,16 +154,51 @@ private Q_SLOTS:
         QVERIFY(m_decrypt(in(cipher), cipher.size(), in(other), other.size(), out(back), back.size()) < 0);
     }
 
-    void keysOfOtherLengthsAreReduced()
+    // Keys shorter than the cipher's 32 bytes are refused both ways, the output left untouched;
+    // longer keys (link and device keys) work.
+    void symmetricKeySizes_data()
     {
-        // A 32-byte key is used as it is; a 33-byte key that starts with it is a different key.
-        const QByteArray k = key();
-        const QByteArray longer = k + 'x';
-        const QByteArray cipher = encrypt("x", longer);
-        QByteArray back(1, '\0');
-        QCOMPARE(m_decrypt(in(cipher), cipher.size(), in(longer), longer.size(), out(back), 1), 1);
-        QVERIFY(m_decrypt(in(cipher), cipher.size(), in(k), k.size(), out(back), 1) < 0);
-        QVERIFY(m_encrypt(in(back), 1, in(k), 0, out(back), 1, 0) < 0);
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("accepted");
+        for (int size : {0, 1, 16, 31})
+            QTest::addRow("%d bytes", size) << size << false;
+        for (int size : {32, 33, 64, 128})
+            QTest::addRow("%d bytes", size) << size << true;
+    }
+    void symmetricKeySizes()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, accepted);
+        QByteArray k(size, '\0');
+        m_generateKey(out(k), k.size());
+        const QByteArray plain("secret");
+        QByteArray cipher(plain.size() + KC_SYMMETRIC_OVERHEAD, '\0');
+        const int64_t written = m_encrypt(in(plain), plain.size(), in(k), k.size(), out(cipher), cipher.size(), 0);
+        if (!accepted) {
+            QCOMPARE(written, int64_t(KC_ERR_KEY));
+            QCOMPARE(cipher, QByteArray(cipher.size(), '\0'));
+            // Nor does a ciphertext made under a full key open with a short one.
+            const QByteArray sealed = encrypt(plain, key());
+            QByteArray back(plain.size(), '\0');
+            QCOMPARE(m_decrypt(in(sealed), sealed.size(), in(k), k.size(), out(back), back.size()), int64_t(KC_ERR_KEY));
+            QCOMPARE(back, QByteArray(plain.size(), '\0'));
+            return;
+        }
+        QCOMPARE(written, int64_t(cipher.size()));
+        QByteArray back(plain.size(), '\0');
+        QCOMPARE(m_decrypt(in(cipher), cipher.size(), in(k), k.size(), out(back), back.size()), int64_t(plain.size()));
+        QCOMPARE(back, plain);
+        // A longer key is reduced, not cut: its first 32 bytes are another key.
+        if (size > 32)
+            QCOMPARE(m_decrypt(in(cipher), cipher.size(), in(k), 32, out(back), back.size()), int64_t(KC_ERR_AUTH));
+    }
+
+    void nullKeyIsAnArgumentFault()
+    {
+        const QByteArray plain("x");
+        QByteArray cipher(1 + KC_SYMMETRIC_OVERHEAD, '\0');
+        QCOMPARE(m_encrypt(in(plain), 1, nullptr, 32, out(cipher), cipher.size(), 0), int64_t(KC_ERR_ARGUMENT));
+        QCOMPARE(m_encrypt(in(plain), 1, in(key()), -1, out(cipher), cipher.size(), 0), int64_t(KC_ERR_ARGUMENT));
     }
 
     // Nonces come from a per-process buffer of randomness; a forked child must not hand out the
@@ -205,13 +240,18 @@ private Q_SLOTS:
         QByteArray cipher(149, '\0');
         QCOMPARE(m_encryptAsymmetric(in(plain), plain.size(), in(publicKey), 32, out(cipher), 148, 0),
                  int64_t(KC_ERR_BUFFER));
-        QVERIFY(m_encryptAsymmetric(in(plain), plain.size(), in(publicKey), 31, out(cipher), cipher.size(), 0) < 0);
+        const QByteArray longPublicKey = publicKey + 'x';
+        QCOMPARE(m_encryptAsymmetric(in(plain), plain.size(), in(publicKey), 31, out(cipher), cipher.size(), 0),
+                 int64_t(KC_ERR_KEY));
+        QCOMPARE(m_encryptAsymmetric(in(plain), plain.size(), in(longPublicKey), 33, out(cipher), cipher.size(), 0),
+                 int64_t(KC_ERR_KEY));
         QCOMPARE(m_encryptAsymmetric(in(plain), plain.size(), in(publicKey), 32, out(cipher), cipher.size(), 0), 149);
 
         QByteArray back(100, '\0');
         QCOMPARE(m_decryptAsymmetric(in(cipher), cipher.size(), in(privateKey), 32, out(back), 99),
                  int64_t(KC_ERR_BUFFER));
-        QVERIFY(m_decryptAsymmetric(in(cipher), cipher.size(), in(privateKey), 31, out(back), back.size()) < 0);
+        QCOMPARE(m_decryptAsymmetric(in(cipher), cipher.size(), in(privateKey), 31, out(back), back.size()),
+                 int64_t(KC_ERR_KEY));
         QCOMPARE(m_decryptAsymmetric(in(cipher), cipher.size(), in(privateKey), 32, out(back), back.size()), 100);
         QCOMPARE(back, plain);
         QVERIFY(m_decryptAsymmetric(in(cipher), 48, in(privateKey), 32, out(back), back.size()) < 0);
@@ -229,15 +269,16 @@ private Q_SLOTS:
     void argon2Blocks_data()
     {
         QTest::addColumn<QByteArray>("block");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("expected"); // 0: accepted, else the refusal
         // A small, cheap block; each row changes one field.
         QByteArray base = argon2Block();
         setLe32(base, 4, 1);
         setLe32(base, 8, 64);
         setLe32(base, 12, 2);
-        const auto with = [&](int at, uint32_t v) {
+        const auto with = [&](std::initializer_list<std::pair<int, uint32_t>> fields) {
             QByteArray b = base;
-            setLe32(b, at, v);
+            for (const auto& [at, v] : fields)
+                setLe32(b, at, v);
             return b;
         };
         const auto withByte = [&](int at, char v) {
@@ -245,32 +286,45 @@ private Q_SLOTS:
             b[at] = v;
             return b;
         };
-        QTest::newRow("small valid block") << base << true;
-        QTest::newRow("all zero") << QByteArray(32, '\0') << false;
-        QTest::newRow("one byte short") << base.left(31) << false;
-        QTest::newRow("one byte long") << base + '\0' << false;
-        QTest::newRow("unknown version") << withByte(0, 2) << false;
-        QTest::newRow("not Argon2id") << withByte(1, 1) << false;
-        QTest::newRow("other salt length") << withByte(2, 8) << false;
-        QTest::newRow("reserved byte set") << withByte(3, 1) << false;
-        QTest::newRow("no iterations") << with(4, 0) << false;
-        QTest::newRow("too many iterations") << with(4, KC_ARGON2_MAX_ITERATIONS + 1) << false;
-        QTest::newRow("memory below 8 KiB per lane") << with(8, 15) << false;
-        QTest::newRow("memory above the limit") << with(8, KC_ARGON2_MAX_MEMORY_KIB + 1) << false;
-        QTest::newRow("no lanes") << with(12, 0) << false;
-        QTest::newRow("too many lanes") << with(12, KC_ARGON2_MAX_LANES + 1) << false;
+        const int format = KC_ERR_FORMAT, limits = KC_ERR_LIMITS;
+        QTest::newRow("small valid block") << base << 0;
+        QTest::newRow("most passes") << with({{4, KC_ARGON2_MAX_ITERATIONS}}) << 0;
+        QTest::newRow("most lanes") << with({{12, KC_ARGON2_MAX_LANES}, {8, 8 * KC_ARGON2_MAX_LANES}}) << 0;
+        QTest::newRow("least memory for its lanes") << with({{8, 16}}) << 0;
+        QTest::newRow("all zero") << QByteArray(32, '\0') << format;
+        QTest::newRow("one byte short") << base.left(31) << format;
+        QTest::newRow("one byte long") << base + '\0' << format;
+        QTest::newRow("unknown version") << withByte(0, 2) << format;
+        QTest::newRow("not Argon2id") << withByte(1, 1) << format;
+        QTest::newRow("other salt length") << withByte(2, 8) << format;
+        QTest::newRow("reserved byte set") << withByte(3, 1) << format;
+        QTest::newRow("no passes") << with({{4, 0}}) << limits;
+        QTest::newRow("too many passes") << with({{4, KC_ARGON2_MAX_ITERATIONS + 1}}) << limits;
+        QTest::newRow("passes at the top of the range") << with({{4, 0xFFFFFFFFu}}) << limits;
+        QTest::newRow("memory below 8 KiB per lane") << with({{8, 15}}) << limits;
+        QTest::newRow("no memory") << with({{8, 0}}) << limits;
+        QTest::newRow("memory above the limit") << with({{8, KC_ARGON2_MAX_MEMORY_KIB + 1}}) << limits;
+        QTest::newRow("memory near 4 GiB") << with({{8, 0xFFFFFFFFu}}) << limits;
+        QTest::newRow("passes times memory above the limit")
+            << with({{4, KC_ARGON2_MAX_WORK_KIB / KC_ARGON2_MAX_MEMORY_KIB + 1}, {8, KC_ARGON2_MAX_MEMORY_KIB}}) << limits;
+        QTest::newRow("no lanes") << with({{12, 0}}) << limits;
+        QTest::newRow("too many lanes") << with({{12, KC_ARGON2_MAX_LANES + 1}, {8, 8 * (KC_ARGON2_MAX_LANES + 1)}})
+                                        << limits;
+        QTest::newRow("lanes whose minimum memory overflows") << with({{12, 0x20000000u}}) << limits;
     }
     void argon2Blocks()
     {
         QFETCH(QByteArray, block);
-        QFETCH(bool, accepted);
+        QFETCH(int, expected);
         QByteArray k(32, '\0');
         const int64_t result = derive("password", block, k);
-        QCOMPARE(result >= 0, accepted);
-        if (accepted)
+        if (expected == 0) {
+            QCOMPARE(result, 32);
             QVERIFY(k != QByteArray(32, '\0'));
-        else
+        } else {
+            QCOMPARE(result, int64_t(expected));
             QCOMPARE(k, QByteArray(32, '\0'));
+        }
     }
 
     void argon2EveryFieldCounts()

@@ -1,10 +1,10 @@
 #include "net/crypto/CryptoUtils.h"
 
 #include "nativecrypto/korvanecrypto.h"
+#include "records/cloud/KeyPair.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
@@ -207,19 +207,34 @@ QString bytesToText(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-QString jsonString(const QString& value)
+// What each cipher asks of its keys, for the messages about a key the library refused by size.
+enum class KeyKind { Symmetric, PublicKey, PrivateKey };
+
+QString keySizeMessage(KeyKind kind, qsizetype size)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+    switch (kind) {
+    case KeyKind::Symmetric:
+        return QStringLiteral("The key is %1 bytes long; the cipher needs at least %2").arg(size).arg(int(KC_SYMMETRIC_KEY_SIZE));
+    case KeyKind::PublicKey:
+        return QStringLiteral("The public key is %1 bytes long; it must be %2").arg(size).arg(int(KC_KEY_PAIR_SIZE));
+    case KeyKind::PrivateKey:
+        return QStringLiteral("The private key is %1 bytes long; it must be %2").arg(size).arg(int(KC_KEY_PAIR_SIZE));
+    }
+    return {};
 }
 
 // The common pattern of Decrypt and DecryptAsymmetric: a zeroed output of `outSize` bytes, the
 // written count taken back. A negative count is a refusal; 0 is an authenticated empty plaintext.
-CryptoResult<QByteArray> callDecrypt(DecryptFn fn, const QByteArray& data, const QByteArray& key, qsizetype outSize)
+// A key of the wrong size is a refusal too (a key that does not open the data), but the log says
+// which fault it was.
+CryptoResult<QByteArray> callDecrypt(DecryptFn fn, const QByteArray& data, const QByteArray& key, qsizetype outSize,
+                                     KeyKind kind)
 {
     QByteArray plain(outSize, '\0');
     const int64_t written = fn(in(data), data.size(), in(key), key.size(), out(plain), plain.size());
     if (written < 0 || written > plain.size()) {
+        if (written == KC_ERR_KEY)
+            qCWarning(lcCrypto).noquote() << keySizeMessage(kind, key.size());
         wipe(plain);
         return refused<QByteArray>();
     }
@@ -235,7 +250,7 @@ CryptoResult<QByteArray> decryptBase64(const QString& base64, const QByteArray& 
     auto data = CryptoUtils::decodeBase64(base64);
     if (!data)
         return data.error();
-    return callDecrypt(*decrypt, *data, key, data->size() + 1);
+    return callDecrypt(*decrypt, *data, key, data->size() + 1, KeyKind::Symmetric);
 }
 
 } // namespace
@@ -285,6 +300,10 @@ CryptoResult<QByteArray> CryptoUtils::encryptDataBytes(const QByteArray& plainte
     QByteArray cipher(qsizetype(needed), '\0');
     const int64_t written = (*encrypt)(in(plaintext), plaintext.size(), in(key), key.size(), out(cipher),
                                        cipher.size(), 0);
+    // Encrypting under a short key would make data that looks protected and is not: the caller's
+    // fault, reported as such rather than as a plain refusal.
+    if (written == KC_ERR_KEY)
+        return Error{keySizeMessage(KeyKind::Symmetric, key.size())};
     if (written <= 0 || written > cipher.size())
         return refused<QByteArray>();
     cipher.truncate(qsizetype(written));
@@ -334,7 +353,7 @@ CryptoResult<QByteArray> CryptoUtils::decryptAttachment(const QByteArray& cipher
     auto decrypt = resolveExport<DecryptFn>("Decrypt");
     if (!decrypt)
         return decrypt.error();
-    return callDecrypt(*decrypt, ciphertext, key, ciphertext.size());
+    return callDecrypt(*decrypt, ciphertext, key, ciphertext.size(), KeyKind::Symmetric);
 }
 
 CryptoResult<QByteArray> CryptoUtils::encryptAssymetric(const QByteArray& plaintext, const QByteArray& publicKey)
@@ -351,6 +370,8 @@ CryptoResult<QByteArray> CryptoUtils::encryptAssymetric(const QByteArray& plaint
     QByteArray cipher(qsizetype(needed), '\0');
     const int64_t written = (*encrypt)(in(plaintext), plaintext.size(), in(publicKey), publicKey.size(),
                                        out(cipher), cipher.size(), 0);
+    if (written == KC_ERR_KEY)
+        return Error{keySizeMessage(KeyKind::PublicKey, publicKey.size())};
     if (written <= 0 || written > cipher.size())
         return refused<QByteArray>();
     cipher.truncate(qsizetype(written));
@@ -370,7 +391,7 @@ CryptoResult<QString> CryptoUtils::decryptAssymetric(const QString& ciphertext, 
     auto key = decodeBase64(privateKey);
     if (!key)
         return key.error();
-    auto plain = callDecrypt(*decrypt, *data, *key, data->size() + 1);
+    auto plain = callDecrypt(*decrypt, *data, *key, data->size() + 1, KeyKind::PrivateKey);
     wipe(key.value());
     if (!plain->has_value())
         return refused<QString>();
@@ -397,12 +418,13 @@ Result<QString> CryptoUtils::generateKeyPair()
         wipe(privateKey);
         return none;
     }
-    // Member order is part of the format, so the text is written in order rather than by QJsonObject.
-    const QString text = QLatin1Char('{') + jsonString(QStringLiteral("publicKey")) + QLatin1Char(':')
-                         + jsonString(removeBase64Padding(base64UrlSafeEncode(publicKey))) + QLatin1Char(',')
-                         + jsonString(QStringLiteral("privateKey")) + QLatin1Char(':')
-                         + jsonString(base64UrlSafeEncode(privateKey)) + QLatin1Char('}');
+    records::KeyPairText pair;
+    pair.publicKey = removeBase64Padding(base64UrlSafeEncode(publicKey));
+    pair.privateKey = base64UrlSafeEncode(privateKey);
     wipe(privateKey);
+    QByteArray json = pair.toJson();
+    const QString text = QString::fromUtf8(json);
+    wipe(json);
     return text;
 }
 
@@ -435,6 +457,16 @@ CryptoResult<QByteArray> CryptoUtils::deriveKeyArgon2(const QString& password, c
     wipe(secret);
     if (result < 0) {
         wipe(key);
+        // A block that asks for more than the library allows comes from someone else's data:
+        // say so, rather than let it pass for a wrong passphrase.
+        if (result == KC_ERR_LIMITS)
+            return Error{QStringLiteral("The Argon2 parameters are beyond the accepted bounds (passes 1 to %1, lanes 1 to %2, "
+                                        "memory %3 KiB per lane to %4 KiB, passes times memory at most %5 KiB)")
+                             .arg(int(KC_ARGON2_MAX_ITERATIONS))
+                             .arg(int(KC_ARGON2_MAX_LANES))
+                             .arg(int(KC_ARGON2_MIN_MEMORY_KIB_PER_LANE))
+                             .arg(int(KC_ARGON2_MAX_MEMORY_KIB))
+                             .arg(int(KC_ARGON2_MAX_WORK_KIB))};
         return refused<QByteArray>();
     }
     return accepted(std::move(key));

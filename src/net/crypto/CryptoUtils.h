@@ -4,10 +4,13 @@
 // and outputs.
 //
 // Results:
-//  - Result<...> holds an Error when the library cannot be loaded, an export is missing, or an
-//    input that must decode does not (bad Base64, a null text where one is required);
-//  - the optional inside is empty when the library refuses the data or the key (wrong key,
-//    damaged data, short buffer); callers turn that into their own failure.
+//  - Result<...> holds an Error when the library cannot be loaded, an export is missing, an
+//    input that must decode does not (bad Base64, a null text where one is required), an
+//    encryption is handed a key of the wrong size (symmetric keys have at least 32 bytes, key-pair
+//    keys exactly 32), or Argon2 parameters lie beyond the library's bounds;
+//  - the optional inside is empty when the library refuses the data or the key (wrong key, a key
+//    of the wrong size for a decryption, damaged data, short buffer); callers turn that into their
+//    own failure.
 // Texts become bytes as UTF-8 before encryption or derivation, and decrypted bytes become text as
 // UTF-8 (bytes that are not valid UTF-8 are read as Latin-1, one character per byte). Callers
 // therefore get finished text back and must not decode it again.
