@@ -20,33 +20,13 @@ public:
     {
     }
 
-    // Fields in this order; slots are filled as their services are built.
-    // 1. Personal entries service                    - slot (Personal service client)
-    // 2. Pelm entries service, no decrypted entries  - slot (server service client)
-    // 3. System-settings service "/system-settings"  - slot (cloud service clients)
-    // 4. Password-template service "/password-templates" - slot (cloud service clients)
-    // 5. Password generator with its strength service - slot (entry services)
-    // 6. Identity-service client over a Configuration of its own (the client is a slot; its
-    //    configuration is here)
+    /// The identity-service client's own configuration.
     std::unique_ptr<Configuration> identityConfiguration;
-    // 7. Attachments service "/vaults"               - slot
-    // 8. Documentation service "/vaults"             - slot
-    // 9. System-logs service "/system-logs"          - slot
-    // 10. Lock service, a broadcast of its own
+    /// A lock broadcast of its own (another object than the registry's lock service).
     LockService lockService;
-    // 11. Clipboard service                          - slot (entry services)
-    // 12. Entries facade                             - slot (entry services)
-    // 13. Messages service "/messages"               - slot
-    // 14. Configuration
     std::unique_ptr<Configuration> configuration;
-    // 15. Settings database service                  - slot (legacy settings database)
-    // 16. Sign-in service: the registry's AuthServiceV3 (it needs the registry's net context)
-    // 17. Favourites service                         - slot
-    // 18. User-history service "/users-history"      - slot
-    // 19. Report service "/reports"                  - slot
-    // 20. Personal account service over a secure store of its own - slot (Personal service client)
 
-    // 21. Which kind of space is current.
+    // Which kind of space is current; the data sources follow these.
     bool isPersonalAccount = false; // a cloud space of the Personal edition
     bool isPersonalLegacy = false;  // the older Personal space
     bool isPelm = false;            // a Pelm server

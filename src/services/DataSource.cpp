@@ -34,6 +34,9 @@ void DataSource::clearLoadedEntries() {}
 QCoro::Task<QList<DecryptedEntry>> DataSource::passwordAnalyserEntries(QString) { co_return {}; }
 QCoro::Task<Result<QJsonValue>> DataSource::storedEntries() { co_return unsupported("stored entries"); }
 QCoro::Task<Result<QByteArray>> DataSource::favoritesText() { co_return unsupported("favourites"); }
+QCoro::Task<QStringList> DataSource::favoriteIds() { co_return {}; }
+QCoro::Task<bool> DataSource::deleteFavorite(QString) { co_return false; }
+QCoro::Task<bool> DataSource::entryExists(QString, QString) { co_return false; }
 
 namespace {
 

@@ -68,6 +68,12 @@ public:
     /// folders: what a source with a personal box mirrors into it.
     virtual QCoro::Task<Result<QJsonValue>> storedEntries();
     virtual QCoro::Task<Result<QByteArray>> favoritesText();
+    /// The ids of the entries marked favourite at the service, freshly loaded.
+    virtual QCoro::Task<QStringList> favoriteIds();
+    /// Removes a favourite mark at the service; true when saved.
+    virtual QCoro::Task<bool> deleteFavorite(QString entryId);
+    /// Whether the entry still exists at the service.
+    virtual QCoro::Task<bool> entryExists(QString vaultId, QString entryId);
 
 protected:
     /// The failure of an operation this source does not offer (yet).

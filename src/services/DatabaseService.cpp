@@ -1,5 +1,7 @@
 #include "services/DatabaseService.h"
 
+#include "services/DataSource.h"
+
 #include "storage/Configuration.h"
 #include "storage/PreferenceService.h"
 #include "storage/db/RowCodec.h"
@@ -17,8 +19,8 @@ QVariant bound(const std::optional<QString>& value)
 }
 } // namespace
 
-DatabaseService::DatabaseService(const PreferenceService& preferences, Hooks hooks, QString folder)
-    : m_preferences(preferences), m_hooks(std::move(hooks)), m_database(std::move(folder))
+DatabaseService::DatabaseService(const PreferenceService& preferences, DataSources& sources, Hooks hooks, QString folder)
+    : m_preferences(preferences), m_sources(sources), m_hooks(std::move(hooks)), m_database(std::move(folder))
 {
 }
 
@@ -79,6 +81,7 @@ Result<BrimvaleSetting> DatabaseService::updateBrimvaleSetting(const BrimvaleSet
 QCoro::Task<Result<bool>> DatabaseService::isFavorite(QString entryId) const
 {
     const Hooks hooks = m_hooks;
+    DataSource& personal = m_sources.personal();
     auto current = m_database.getCurrentBrimvaleSetting();
     if (!current.ok())
         co_return current.error();
@@ -92,8 +95,8 @@ QCoro::Task<Result<bool>> DatabaseService::isFavorite(QString entryId) const
     if (!rows->isEmpty())
         co_return true;
     const std::optional<QString> vault = hooks.currentVaultId ? hooks.currentVaultId() : std::nullopt;
-    if (vault == QStringLiteral("0") && hooks.personalFavoriteIds) {
-        const QStringList ids = co_await hooks.personalFavoriteIds();
+    if (vault == QStringLiteral("0")) {
+        const QStringList ids = co_await personal.favoriteIds();
         co_return ids.contains(entryId);
     }
     co_return false;
@@ -101,7 +104,7 @@ QCoro::Task<Result<bool>> DatabaseService::isFavorite(QString entryId) const
 
 QCoro::Task<Result<bool>> DatabaseService::deleteFavorite(QString entryId) const
 {
-    const Hooks hooks = m_hooks;
+    DataSource& personal = m_sources.personal();
     const PreferenceService& preferences = m_preferences;
     auto current = m_database.getCurrentBrimvaleSetting();
     if (!current.ok())
@@ -109,9 +112,7 @@ QCoro::Task<Result<bool>> DatabaseService::deleteFavorite(QString entryId) const
     if (!*current)
         co_return false;
     if ((*current)->brimvaleId == QStringLiteral("0")) {
-        if (!hooks.deletePersonalFavorite)
-            co_return false;
-        const bool removed = co_await hooks.deletePersonalFavorite(entryId);
+        const bool removed = co_await personal.deleteFavorite(entryId);
         if (removed)
             preferences.setValue(QStringLiteral("needsRefresh"), true);
         co_return removed;
@@ -128,7 +129,7 @@ QCoro::Task<Result<bool>> DatabaseService::deleteFavorite(QString entryId) const
 
 QCoro::Task<Result<QStringList>> DatabaseService::getFavoritesIds(QString vaultId) const
 {
-    const Hooks hooks = m_hooks;
+    DataSource& business = m_sources.business();
     auto current = m_database.getCurrentBrimvaleSetting();
     if (!current.ok())
         co_return current.error();
@@ -144,9 +145,7 @@ QCoro::Task<Result<QStringList>> DatabaseService::getFavoritesIds(QString vaultI
     for (const SqlRow& row : *rows) {
         const QString entryId = row.value(QStringLiteral("entryId")).toString();
         const QString rowVault = row.value(QStringLiteral("vaultId")).toString();
-        if (!hooks.entryExists)
-            continue;
-        const bool exists = co_await hooks.entryExists(rowVault, entryId);
+        const bool exists = co_await business.entryExists(rowVault, entryId);
         if (exists)
             ids.append(entryId);
     }

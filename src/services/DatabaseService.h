@@ -12,6 +12,7 @@
 
 namespace korvane {
 
+class DataSources;
 class PreferenceService;
 
 class DatabaseService {
@@ -23,15 +24,11 @@ public:
             storeCurrentInKeychain;
         /// The id of the vault the vault model shows now ("0" is the Personal vault).
         std::function<std::optional<QString>()> currentVaultId;
-        /// The Personal service's favourite entry ids, freshly loaded.
-        std::function<QCoro::Task<QStringList>()> personalFavoriteIds;
-        /// Removes a favourite at the Personal service; true when saved.
-        std::function<QCoro::Task<bool>(const QString& entryId)> deletePersonalFavorite;
-        /// Whether the Business entry still exists (the service answers it).
-        std::function<QCoro::Task<bool>(const QString& vaultId, const QString& entryId)> entryExists;
     };
 
-    DatabaseService(const PreferenceService& preferences, Hooks hooks = {}, QString folder = {});
+    /// `sources`: the Personal source keeps the favourites of the Personal vault; the Business
+    /// source says whether a favourite's entry still exists.
+    DatabaseService(const PreferenceService& preferences, DataSources& sources, Hooks hooks = {}, QString folder = {});
 
     Result<std::optional<records::BrimvaleSetting>> getCurrentBrimvaleSetting(const std::optional<QString>& currentUserId = {}) const;
     Result<bool> createBrimvaleSetting(const records::BrimvaleSetting& setting) const;
@@ -46,6 +43,7 @@ private:
     void keychainStep(const records::BrimvaleSetting& setting) const;
 
     const PreferenceService& m_preferences;
+    DataSources& m_sources;
     Hooks m_hooks;
     BrimvaleDatabase m_database;
 };

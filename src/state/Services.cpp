@@ -142,7 +142,7 @@ void Services::createSettingsDatabase()
         const std::optional<records::Vault> vault = m_vaultModel->currentVault();
         return vault ? vault->id : std::nullopt;
     };
-    m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, hooks, m_folder);
+    m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, *m_dataSources, hooks, m_folder);
 }
 
 void Services::createVaultMigration()

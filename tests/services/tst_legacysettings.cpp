@@ -3,6 +3,7 @@
 #include "storage/StorageTestUtil.h"
 #include "storage/legacy/BrimvaleDatabase.h"
 #include "services/DatabaseService.h"
+#include "support/ScriptedSource.h"
 #include "support/TestMain.h"
 
 #include <qcoro/qcorotask.h>
@@ -35,6 +36,34 @@ class TestLegacySettings : public QObject {
     QStringList m_keychain;
     QStringList m_asked;
     std::optional<QString> m_currentVault;
+    std::unique_ptr<ScriptedSources> m_sources;
+
+    // The Personal source keeps one favourite; the Business source knows every entry but "gone".
+    class Personal : public ScriptedSource {
+    public:
+        explicit Personal(QStringList& asked) : ScriptedSource(SourceKind::Personal), m_asked(asked) {}
+        QCoro::Task<QStringList> favoriteIds() override
+        {
+            m_asked.append("favorites");
+            co_return QStringList{"p1"};
+        }
+        QCoro::Task<bool> deleteFavorite(QString id) override
+        {
+            m_asked.append("delete " + id);
+            co_return true;
+        }
+        QStringList& m_asked;
+    };
+    class Business : public ScriptedSource {
+    public:
+        explicit Business(QStringList& asked) : ScriptedSource(SourceKind::Business), m_asked(asked) {}
+        QCoro::Task<bool> entryExists(QString vault, QString id) override
+        {
+            m_asked.append("entry " + vault + "/" + id);
+            co_return id != "gone";
+        }
+        QStringList& m_asked;
+    };
 
     DatabaseService service()
     {
@@ -43,19 +72,7 @@ class TestLegacySettings : public QObject {
             m_keychain.append(id + "@" + url);
         };
         h.currentVaultId = [this] { return m_currentVault; };
-        h.personalFavoriteIds = [this]() -> QCoro::Task<QStringList> {
-            m_asked.append("favorites");
-            co_return QStringList{"p1"};
-        };
-        h.deletePersonalFavorite = [this](const QString& id) -> QCoro::Task<bool> {
-            m_asked.append("delete " + id);
-            co_return true;
-        };
-        h.entryExists = [this](const QString& vault, const QString& id) -> QCoro::Task<bool> {
-            m_asked.append("entry " + vault + "/" + id);
-            co_return id != "gone";
-        };
-        return DatabaseService(*m_prefs, h);
+        return DatabaseService(*m_prefs, m_sources->all, h);
     }
     std::shared_ptr<SqlDatabase> raw() { return *BrimvaleDatabase().database(); }
 
@@ -67,9 +84,13 @@ private Q_SLOTS:
         m_keychain.clear();
         m_asked.clear();
         m_currentVault.reset();
+        m_sources = std::make_unique<ScriptedSources>();
+        m_sources->all.replace(std::make_unique<Personal>(m_asked));
+        m_sources->all.replace(std::make_unique<Business>(m_asked));
     }
     void cleanup()
     {
+        m_sources.reset();
         m_prefs.reset();
         m_home.reset();
     }
