@@ -1,6 +1,7 @@
 #include "net/TokenHelper.h"
 
 #include "net/DesktopLoginManager.h"
+#include "net/FormParams.h"
 #include "net/JsonText.h"
 #include "net/Jwt.h"
 #include "net/NetContext.h"
@@ -416,7 +417,7 @@ QCoro::Task<> TokenHelper::initSilentDesktop(QString applicationId, std::optiona
         if (self)
             self->silentRefreshTokenUpdater(success, std::move(credentials), std::move(id), std::move(key));
     };
-    const QString parameters = QStringLiteral("&login_hint=") + space->email.value_or(QString());
+    const FormParams parameters{{QStringLiteral("login_hint"), space->email.value_or(QString())}};
     const auto started = co_await manager->silentAuth(parameters, std::move(updater));
     if (!started)
         LogHelper::writeInLog(applicationId + QStringLiteral(": Silent refresh could not start: ") + started.error().message);

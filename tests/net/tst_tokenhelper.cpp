@@ -199,8 +199,10 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(m_net->requests(QStringLiteral("/auth/device-authorization")).size(), 1);
 
-        // The user completes the page: the new tokens are stored with the carried company key.
+        // The user completes the page: the new tokens are stored with the carried company key. The
+        // clock moves on, so a poll that was answered "pending" before is followed by another.
         QVERIFY(m_net->decide(pages.first(), true).ok());
+        m_clock.advanceSeconds(1);
         QTRY_VERIFY(m_tokens->isSilentAuthOngoing().isEmpty());
         const QJsonObject stored = m_net->storedRecord(QStringLiteral("biz-1"));
         QCOMPARE(stored.value(QStringLiteral("companyKey")).toString(), QStringLiteral("the-company-key"));
