@@ -1,6 +1,8 @@
 #include "net/TokenHelper.h"
 
 #include "net/DesktopLoginManager.h"
+#include "net/ExpiresIn.h"
+#include "net/FormParams.h"
 #include "net/JsonText.h"
 #include "net/Jwt.h"
 #include "net/NetContext.h"
@@ -42,6 +44,11 @@ T valueOr(Result<T> result, T fallback, const char* what)
 
 } // namespace
 
+std::optional<std::int64_t> TokenHelper::expiresAt(const QJsonObject& answer) const
+{
+    return expiresInInstantMillis(answer.value(QStringLiteral("expires_in")), m_context.clock.nowMillis());
+}
+
 TokenHelper::TokenHelper(NetContext& context, QObject* parent) : QObject(parent), m_context(context) {}
 
 TokenHelper::~TokenHelper() = default;
@@ -77,6 +84,12 @@ bool TokenHelper::isStillGood(const std::optional<QString>& accessToken) const
         return false;
     // A token without a readable expiry is treated as expired: it is renewed when it can be.
     const auto expiry = Jwt::expiryMillis(*accessToken);
+    return expiry && *expiry - kRenewBeforeMillis >= m_context.clock.nowMillis();
+}
+
+bool TokenHelper::isStillGood(const TokenRecord& record) const
+{
+    const auto expiry = record.accessTokenExpiryMillis();
     return expiry && *expiry - kRenewBeforeMillis >= m_context.clock.nowMillis();
 }
 
@@ -199,11 +212,10 @@ QCoro::Task<bool> TokenHelper::refreshAccessToken(std::optional<QString> id)
     if (!record || offline)
         co_return false;
 
-    const auto accessToken = record->text(kAccessToken);
     const auto refreshToken = record->text(kRefreshToken);
     const auto idToken = record->text(kIdToken);
     const auto companyKey = record->text(kCompanyKey);
-    if (isStillGood(accessToken))
+    if (isStillGood(*record))
         co_return true;
     if (!refreshToken)
         co_return false;
@@ -225,9 +237,11 @@ QCoro::Task<bool> TokenHelper::refreshAccessToken(std::optional<QString> id)
             co_return false;
         }
         TokenRecord renewed;
-        renewed.set(kAccessToken, newAccess);
+        renewed.setAccessToken(newAccess, expiresAt(*body));
         renewed.set(kRefreshToken, newRefresh);
-        renewed.set(kIdToken, idToken);
+        // A new id token replaces the stored one; without one the stored one stays.
+        const auto newIdToken = textOf(*body, "id_token");
+        renewed.set(kIdToken, newIdToken ? newIdToken : idToken);
         renewed.set(kCompanyKey, companyKey);
         co_return saveTokens(*id, renewed);
     }
@@ -260,7 +274,7 @@ QCoro::Task<bool> TokenHelper::refreshAccessTokenPersonal(std::optional<QString>
     auto record = readRecord(*id);
     if (!record || m_context.isOffline())
         co_return false;
-    if (isStillGood(record->text(kAccessToken)))
+    if (isStillGood(*record))
         co_return true;
     const auto refreshToken = record->text(kRefreshToken);
     if (!refreshToken)
@@ -283,9 +297,12 @@ QCoro::Task<bool> TokenHelper::refreshAccessTokenPersonal(std::optional<QString>
         logMissingTokens(answer);
         co_return false;
     }
-    // The record's other values (id token, master and personal keys, account keys) stay.
-    record->set(kAccessToken, newAccess);
+    // The record's other values (master and personal keys, account keys) stay; so does the id
+    // token unless the answer brings a new one.
+    record->setAccessToken(newAccess, expiresAt(*body));
     record->set(kRefreshToken, newRefresh);
+    if (const auto newIdToken = textOf(*body, "id_token"))
+        record->set(kIdToken, newIdToken);
     co_return saveTokens(*id, *record);
 }
 
@@ -317,7 +334,7 @@ QCoro::Task<bool> TokenHelper::refreshAccessTokenForPelm(std::optional<QString> 
     if (!record)
         co_return false;
     const auto refreshToken = record->text(kRefreshToken);
-    if (!skipExpiredCheck && isStillGood(record->text(kAccessToken)))
+    if (!skipExpiredCheck && isStillGood(*record))
         co_return true;
     if (!refreshToken)
         co_return false;
@@ -355,7 +372,7 @@ QCoro::Task<bool> TokenHelper::refreshAccessTokenForPelm(std::optional<QString> 
     if (!access || !refresh || !idToken)
         co_return false;
     TokenRecord renewed;
-    renewed.set(kAccessToken, access);
+    renewed.setAccessToken(access, expiresAt(*body));
     renewed.set(kRefreshToken, refresh);
     renewed.set(kIdToken, idToken);
     co_return saveTokens(*id, renewed);
@@ -381,7 +398,8 @@ void TokenHelper::silentRefreshTokenUpdater(bool success, std::optional<SignInCr
                                             std::optional<QString> applicationId, std::optional<QString> companyKey)
 {
     TokenRecord record;
-    record.set(kAccessToken, credentials ? std::optional<QString>(credentials->accessToken) : std::nullopt);
+    record.setAccessToken(credentials ? std::optional<QString>(credentials->accessToken) : std::nullopt,
+                          credentials ? credentials->accessTokenExpiresAt : std::nullopt);
     record.set(kRefreshToken, credentials ? credentials->refreshToken : std::nullopt);
     record.set(kIdToken, credentials ? credentials->idToken : std::nullopt);
     record.set(kCompanyKey, companyKey);
@@ -416,7 +434,7 @@ QCoro::Task<> TokenHelper::initSilentDesktop(QString applicationId, std::optiona
         if (self)
             self->silentRefreshTokenUpdater(success, std::move(credentials), std::move(id), std::move(key));
     };
-    const QString parameters = QStringLiteral("&login_hint=") + space->email.value_or(QString());
+    const FormParams parameters{{QStringLiteral("login_hint"), space->email.value_or(QString())}};
     const auto started = co_await manager->silentAuth(parameters, std::move(updater));
     if (!started)
         LogHelper::writeInLog(applicationId + QStringLiteral(": Silent refresh could not start: ") + started.error().message);

@@ -100,8 +100,11 @@ public:
     void setAppTokenValidity(const QString& key, bool valid);
     const QList<QPair<bool, QString>>& isSilentAuthOngoing() const { return m_silentAuthOngoing; }
 
-    /// True when `token` expires in more than 30 seconds by the clock.
+    /// True when the token's "exp" claim is more than 30 seconds away by the clock.
     bool isStillGood(const std::optional<QString>& accessToken) const;
+    /// The same for a record's access token, whose expiry may also be the instant its token
+    /// answer named (an opaque token).
+    bool isStillGood(const TokenRecord& record) const;
 
 Q_SIGNALS:
     /// A server space's validity was recorded (the shells show the reconnect form on false).
@@ -111,6 +114,8 @@ private:
     QCoro::Task<Result<HttpAnswer>> postIdentityToken(QList<QPair<QString, QString>> form);
     std::optional<TokenRecord> readRecord(const QString& id) const;
     void logMissingTokens(const HttpAnswer& answer) const;
+    /// The instant a token answer's "expires_in" names, if it names one.
+    std::optional<std::int64_t> expiresAt(const QJsonObject& answer) const;
     QList<QPair<QString, QString>> refreshGrant(const QString& refreshToken) const;
     QList<QPair<QString, QString>> onBehalfOfGrant(const QString& accessToken) const;
 

@@ -1,8 +1,10 @@
 #include "net/TokenRecord.h"
 
 #include "net/JsonText.h"
+#include "net/Jwt.h"
 
 #include <QJsonDocument>
+#include <cmath>
 
 namespace korvane {
 
@@ -14,7 +16,7 @@ const QStringList& knownKeys()
         QStringLiteral("accessToken"), QStringLiteral("refreshToken"), QStringLiteral("idToken"),
         QStringLiteral("companyKey"),  QStringLiteral("masterKey"),    QStringLiteral("personalKey"),
         QStringLiteral("privateKeyDk"), QStringLiteral("emergencyDk"), QStringLiteral("pubKey"),
-        QStringLiteral("privateKey")};
+        QStringLiteral("privateKey"),  TokenRecord::kAccessTokenExpiresAt};
     return keys;
 }
 
@@ -60,6 +62,28 @@ std::optional<QString> TokenRecord::text(const QString& key) const
 void TokenRecord::set(const QString& key, const std::optional<QString>& value)
 {
     m_object.insert(key, value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null));
+}
+
+void TokenRecord::setAccessToken(const std::optional<QString>& token, std::optional<std::int64_t> expiresAtMillis)
+{
+    set(QStringLiteral("accessToken"), token);
+    if (token && expiresAtMillis && !Jwt::expiryMillis(*token))
+        m_object.insert(kAccessTokenExpiresAt, double(*expiresAtMillis));
+    else
+        m_object.remove(kAccessTokenExpiresAt);
+}
+
+std::optional<std::int64_t> TokenRecord::accessTokenExpiryMillis() const
+{
+    const auto token = text(QStringLiteral("accessToken"));
+    if (!token)
+        return std::nullopt;
+    if (const auto own = Jwt::expiryMillis(*token))
+        return own;
+    const QJsonValue kept = m_object.value(kAccessTokenExpiresAt);
+    if (!kept.isDouble() || !std::isfinite(kept.toDouble()))
+        return std::nullopt;
+    return std::int64_t(kept.toDouble());
 }
 
 } // namespace korvane

@@ -17,14 +17,14 @@ PersonalMigration::PersonalMigration(AppDatabase& database, PreferenceService& p
 {
 }
 
-QString PersonalMigration::signInParameters(const QString& publicKey, const std::optional<QString>& email)
+FormParams PersonalMigration::signInParameters(const QString& publicKey, const std::optional<QString>& email)
 {
-    // Values are percent-encoded: an e-mail holding "&" or "=" must not add parameters.
-    const auto encode = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
-    QString parameters;
+    FormParams parameters;
     if (email && !email->isEmpty())
-        parameters += QStringLiteral("&login_hint=") + encode(*email);
-    parameters += QStringLiteral("&prompt=select_account&public_key=") + encode(publicKey) + QStringLiteral("&acr_values=0");
+        parameters.set(QStringLiteral("login_hint"), *email);
+    parameters.set(QStringLiteral("prompt"), QStringLiteral("select_account"));
+    parameters.set(QStringLiteral("public_key"), publicKey);
+    parameters.set(QStringLiteral("acr_values"), QStringLiteral("0"));
     return parameters;
 }
 
@@ -79,10 +79,10 @@ void PersonalMigration::reconnectToMigrate(const std::optional<QString>& persona
     m_targetHost = m_ports.personalWebAppHost(useDev);
     m_personalIdentifier = personalIdentifier;
     m_personalSpace = personalSpace;
-    const QString parameters = signInParameters(m_keyPair.value(QStringLiteral("publicKey")).toString(),
-                                                personalSpace ? personalSpace->email : std::nullopt);
+    FormParams parameters = signInParameters(m_keyPair.value(QStringLiteral("publicKey")).toString(),
+                                             personalSpace ? personalSpace->email : std::nullopt);
     std::weak_ptr<bool> alive = m_alive;
-    m_ports.startSignIn(m_targetHost, useDev, parameters, [this, alive](bool success, std::optional<SignInCredentials> credentials) {
+    m_ports.startSignIn(m_targetHost, useDev, std::move(parameters), [this, alive](bool success, std::optional<SignInCredentials> credentials) {
         if (alive.lock())
             getTokenDesktop(success, std::move(credentials));
     });

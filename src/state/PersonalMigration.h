@@ -8,6 +8,7 @@
 // The older space is removed only once the new space and its tokens are stored, and a key that
 // cannot be decrypted stops the migration with an error before anything is stored.
 #include "core/Result.h"
+#include "net/FormParams.h"
 #include "net/SignInCredentials.h"
 #include "records/local/Spaces.h"
 
@@ -44,7 +45,7 @@ public:
     /// The ID token's claims (name, email, picture, preferred_username, sub, private_key, username).
     virtual QJsonObject userClaims(const SignInCredentials& credentials) = 0;
     /// Starts the device sign-in at `targetHost` with the extra parameters; `done` runs once.
-    virtual void startSignIn(QString targetHost, bool useDev, QString parameters,
+    virtual void startSignIn(QString targetHost, bool useDev, FormParams parameters,
                              std::function<void(bool, std::optional<SignInCredentials>)> done) = 0;
 
     // Spaces and tokens.
@@ -89,7 +90,7 @@ public:
 
     bool migrationFromPersonalSpace() const { return m_fromPersonalSpace; }
     /// The extra sign-in parameters for the public key and the space's e-mail.
-    static QString signInParameters(const QString& publicKey, const std::optional<QString>& email);
+    static FormParams signInParameters(const QString& publicKey, const std::optional<QString>& email);
 
 private:
     void finish(bool success)

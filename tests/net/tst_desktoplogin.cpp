@@ -1,6 +1,8 @@
-// The device-code sign-in against the local peer's identity service: the device-authorization
-// form, pending polls then success, denial, expiry, an unusable or refused authorization, the
-// countdown, the browser that cannot open the page, and the id token's user information.
+// The device-code sign-in against the local peer: our identity service's own answers (the full
+// sign-in, denial) and scripted answers of a standard provider (a lifetime for "expires_in", no
+// "interval", "slow_down", final error codes, the completed verification page), the form values
+// as they arrive, the expiry and the countdown on a clock the test moves, and the one log line
+// that each failure writes.
 #include "net/DesktopLoginManager.h"
 #include "net/Jwt.h"
 #include "net/crypto/CryptoUtils.h"
@@ -9,16 +11,24 @@
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpServer>
-#include <QUrlQuery>
 
 using namespace korvane;
 using namespace korvane::test;
 
 using FormFields = QList<QPair<QString, QString>>;
+using Headers = QList<QPair<QByteArray, QByteArray>>;
 Q_DECLARE_METATYPE(FormFields)
+Q_DECLARE_METATYPE(Headers)
 
 namespace {
+
+// Values that must never reach the log.
+const QString kDeviceCode = QStringLiteral("dc-secret-7f3a90");
+const QString kUserCode = QStringLiteral("WDJB-MJHT");
+const QString kOpaqueAccess = QStringLiteral("at-opaque-91c2");
+const QString kOpaqueRefresh = QStringLiteral("rt-opaque-55d0");
 
 struct Outcome {
     bool success = false;
@@ -27,12 +37,40 @@ struct Outcome {
     std::optional<QString> companyKey;
 };
 
+/// A logged form body as sent pairs: split first, then "+" read as a blank, then percent-decoded.
 FormFields formOf(const QJsonObject& request)
 {
+    const auto decode = [](QString text) { return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8()); };
     FormFields fields;
-    for (const auto& [name, value] : QUrlQuery(request.value(QStringLiteral("body")).toString()).queryItems(QUrl::FullyDecoded))
-        fields.append({name, QString(value).replace(QLatin1Char('+'), QLatin1Char(' '))});
+    for (const QString& piece : request.value(QStringLiteral("body")).toString().split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        fields.append({decode(piece.left(equals)), equals < 0 ? QString() : decode(piece.mid(equals + 1))});
+    }
     return fields;
+}
+
+QString valueOf(const FormFields& fields, const QString& name)
+{
+    for (const auto& [key, value] : fields) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+/// A standard provider's device authorization answer: a lifetime, no "interval".
+QJsonObject standardDeviceAnswer()
+{
+    return {{QStringLiteral("device_code"), kDeviceCode},
+            {QStringLiteral("user_code"), kUserCode},
+            {QStringLiteral("verification_uri"), QStringLiteral("https://id.example/device")},
+            {QStringLiteral("verification_uri_complete"), QString(QStringLiteral("https://id.example/device?user_code=") + kUserCode)},
+            {QStringLiteral("expires_in"), 1800}};
 }
 
 } // namespace
@@ -41,6 +79,7 @@ class TestDesktopLogin : public QObject {
     Q_OBJECT
 private:
     PeerProcess m_peer;
+    ManualClock m_clock;
     std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<DesktopLoginManager> m_manager;
     QList<Outcome> m_outcomes;
@@ -50,11 +89,48 @@ private:
         return [this](bool success, std::optional<SignInCredentials> credentials, std::optional<QString> id,
                       std::optional<QString> key) { m_outcomes.append({success, std::move(credentials), std::move(id), std::move(key)}); };
     }
-    QString fixedFields() const
+    FormParams fixedFields() const
     {
-        return QStringLiteral("&login_hint=user@korvane.test&prompt=login");
+        return {{QStringLiteral("login_hint"), QStringLiteral("user@korvane.test")}, {QStringLiteral("prompt"), QStringLiteral("login")}};
     }
     int polls() { return int(m_net->requests(QStringLiteral("/auth/token")).size()); }
+
+    /// The sign-in's time from a clock the test moves, started on the current second (the peer's
+    /// own instants stay ahead of it).
+    void useManualClock()
+    {
+        m_clock.micros = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000 * 1000;
+        m_net->context().clock = m_clock.clock();
+    }
+    std::int64_t now() const { return m_clock.micros / 1000; }
+    void advanceMillis(std::int64_t millis) { m_clock.micros += millis * 1000; }
+    /// Moves the clock past the poll period and waits for the poll that follows.
+    void nextPoll()
+    {
+        const int before = polls();
+        m_clock.advanceSeconds(1);
+        QTRY_COMPARE(polls(), before + 1);
+    }
+    /// Lets the poll timer tick several times with the clock standing still.
+    static void idleTicks() { QTest::qWait(120); }
+
+    void scriptDeviceAnswer(const QJsonObject& answer)
+    {
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), 200, {}, json(answer), {}}).ok());
+    }
+    void scriptToken(int status, const QByteArray& body, std::optional<int> times = std::nullopt, const Headers& headers = {})
+    {
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), status, headers, body, times}).ok());
+    }
+    /// The log holds exactly one line of the sign-in; it names `reason` and no code or token.
+    void expectOneFailureLine(const QString& reason)
+    {
+        const QString log = NetFixture::logText();
+        QCOMPARE(log.count(QStringLiteral("[Login]")), 1);
+        QVERIFY2(log.contains(reason), qPrintable(log));
+        for (const QString& secret : {kDeviceCode, kUserCode, kOpaqueAccess, kOpaqueRefresh})
+            QVERIFY2(!log.contains(secret), qPrintable(log));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -80,49 +156,68 @@ private Q_SLOTS:
         m_net.reset();
     }
 
+    // ---- the form ----------------------------------------------------------------------------------
+
     void deviceAuthorizationForm_data()
     {
-        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<FormFields>("parameters");
         QTest::addColumn<FormFields>("callerFields");
-        QTest::newRow("caller's pairs in order") << QStringLiteral("&login_hint=a@b.c&prompt=login")
-                                                 << FormFields{{"login_hint", "a@b.c"}, {"prompt", "login"}};
+        QTest::addColumn<QString>("authType");
+        QTest::newRow("caller's pairs in order") << FormFields{{"login_hint", "a@b.c"}, {"prompt", "login"}}
+                                                 << FormFields{{"login_hint", "a@b.c"}, {"prompt", "login"}} << "none";
         QTest::newRow("a repeated key keeps its first place, last value")
-            << QStringLiteral("&prompt=login&acr_values=0&prompt=select_account")
-            << FormFields{{"prompt", "select_account"}, {"acr_values", "0"}};
-        QTest::newRow("a value is cut at its first equals sign") << QStringLiteral("&public_key=abc==&x=a=b")
-                                                                 << FormFields{{"public_key", "abc"}, {"x", "a"}};
-        QTest::newRow("pieces without a value are skipped") << QStringLiteral("&flag&&y=1") << FormFields{{"y", "1"}};
-        QTest::newRow("a fixed field takes the caller's value in place") << QStringLiteral("&auth_type=full") << FormFields{};
+            << FormFields{{"prompt", "login"}, {"acr_values", "0"}, {"prompt", "select_account"}}
+            << FormFields{{"prompt", "select_account"}, {"acr_values", "0"}} << "none";
+        QTest::newRow("values keep equals signs, ampersands and plus signs")
+            << FormFields{{"public_key", "abc=="}, {"login_hint", "a+b&c@x.org"}}
+            << FormFields{{"public_key", "abc=="}, {"login_hint", "a+b&c@x.org"}} << "none";
+        QTest::newRow("an empty key names no field") << FormFields{{"", "x"}, {"y", ""}} << FormFields{{"y", ""}} << "none";
+        QTest::newRow("a fixed field takes the caller's value in place") << FormFields{{"auth_type", "full"}} << FormFields{} << "full";
     }
     void deviceAuthorizationForm()
     {
-        QFETCH(QString, parameters);
+        QFETCH(FormFields, parameters);
         QFETCH(FormFields, callerFields);
-        const FormFields form = DesktopLoginManager::deviceAuthorizationForm(
+        QFETCH(QString, authType);
+        FormParams given;
+        for (const auto& [key, value] : parameters)
+            given.set(key, value);
+        const FormParams form = DesktopLoginManager::deviceAuthorizationForm(
             QStringLiteral("cid"), {QStringLiteral("openid"), QStringLiteral("email")}, QStringLiteral("https://id.example/op/success?a=b c"),
-            parameters);
+            given);
         FormFields expected = {{"client_id", "cid"},
                                {"scope", "openid email"},
                                {"redirect_uri", "https://id.example/op/success?a=b%20c"},
-                               {"auth_type", parameters.contains(QLatin1String("auth_type")) ? "full" : "none"}};
+                               {"auth_type", authType}};
         expected += callerFields;
-        expected.append(qMakePair(QStringLiteral("open_korvane"), QStringLiteral("true")));
-        QCOMPARE(form, expected);
+        expected.append({QStringLiteral("open_korvane"), QStringLiteral("true")});
+        QCOMPARE(form.pairs(), expected);
     }
+
+    void formEncodingKeepsEveryCharacter()
+    {
+        const FormParams form{{QStringLiteral("login_hint"), QStringLiteral("a+b&c@x.org")},
+                              {QStringLiteral("k y"), QStringLiteral("v=1 é")}};
+        QCOMPARE(form.encoded(), QByteArray("login_hint=a%2Bb%26c%40x.org&k+y=v%3D1+%C3%A9"));
+    }
+
+    // ---- our identity service -------------------------------------------------------------------------
 
     void pendingPollsThenSuccess()
     {
         // The page is completed at once; the service still says "pending" three times.
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 400, {}, R"({"error":"authorization_pending"})", 3}).ok());
+        scriptToken(400, R"({"error":"authorization_pending"})", 3);
         m_net->browser().onOpen = [this](const QUrl& page) { QVERIFY(m_net->decide(page, true).ok()); };
         const auto pair = CryptoUtils::generateKeyPair();
         QVERIFY(pair.ok());
         const QJsonObject keys = QJsonDocument::fromJson(pair->toUtf8()).object();
         const QString publicKey = keys.value(QStringLiteral("publicKey")).toString();
+        FormParams parameters = fixedFields();
+        parameters.set(QStringLiteral("public_key"), publicKey);
 
-        const auto started = run(m_manager->login(recorder(), fixedFields() + QStringLiteral("&public_key=") + publicKey));
+        const auto started = run(m_manager->login(recorder(), parameters));
         QVERIFY(started.ok());
-        QCOMPARE(m_manager->loginParameters, fixedFields() + QStringLiteral("&public_key=") + publicKey);
+        QCOMPARE(m_manager->loginParameters, parameters);
         QTRY_COMPARE(m_outcomes.size(), 1);
         QTest::qWait(100);
         QCOMPARE(m_outcomes.size(), 1);
@@ -133,6 +228,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.companyKey, std::nullopt);
         QCOMPARE(polls(), 4);
         QVERIFY(!m_manager->isSigningIn());
+        QCOMPARE(NetFixture::logText().count(QStringLiteral("[Login]")), 0);
 
         const auto authorizations = m_net->requests(QStringLiteral("/auth/device-authorization"));
         QCOMPARE(authorizations.size(), 1);
@@ -164,7 +260,24 @@ private Q_SLOTS:
         QCOMPARE(CryptoUtils::decodeBase64(**opened).value().size(), 32);
     }
 
-    void deniedSignInFails()
+    void loginHintArrivesAsGiven()
+    {
+        // Our identity service signs in the account the hint names: its id token carries it back.
+        const QString hint = QStringLiteral("a+b&c@x.org");
+        m_net->browser().onOpen = [this](const QUrl& page) { QVERIFY(m_net->decide(page, true).ok()); };
+        QVERIFY(run(m_manager->login(recorder(), {{QStringLiteral("login_hint"), hint}, {QStringLiteral("prompt"), QStringLiteral("login")}})).ok());
+        QTRY_COMPARE(m_outcomes.size(), 1);
+        QVERIFY(m_outcomes.first().success);
+
+        const auto authorization = m_net->requests(QStringLiteral("/auth/device-authorization")).value(0);
+        QVERIFY(authorization.value(QStringLiteral("body")).toString().contains(QLatin1String("&login_hint=a%2Bb%26c%40x.org&prompt=login&")));
+        QCOMPARE(valueOf(formOf(authorization), QStringLiteral("login_hint")), hint);
+        const auto claims = Jwt::claims(m_outcomes.first().credentials->idToken.value_or(QString()));
+        QVERIFY(claims.ok());
+        QCOMPARE(claims->value(QStringLiteral("email")).toString(), hint);
+    }
+
+    void deniedSignInEndsAtOnce()
     {
         m_net->browser().onOpen = [this](const QUrl& page) { QVERIFY(m_net->decide(page, false).ok()); };
         QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
@@ -175,122 +288,333 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(polls(), sent);
         QCOMPARE(m_outcomes.size(), 1);
+        expectOneFailureLine(QStringLiteral("[Login] The token endpoint ended the sign-in: access_denied"));
     }
 
-    void expiredCodeFails_data()
+    // ---- a standard provider's answers -------------------------------------------------------------------
+
+    void standardAnswerOpensTheBestPageAndKeepsTheUserCode_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("instant already past") << "past";
-        // The service names an instant: 600 is ten minutes after 1970, long gone.
-        QTest::newRow("small number is an instant") << "600";
-        QTest::newRow("the service says the code expired") << "expired_token";
+        QTest::addColumn<QStringList>("drop");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("userCode");
+        const QString complete = QStringLiteral("https://id.example/device?user_code=") + kUserCode;
+        QTest::newRow("the completed page first") << QStringList{} << complete << kUserCode;
+        QTest::newRow("the plain page without a completed one") << QStringList{"verification_uri_complete"}
+                                                                << QStringLiteral("https://id.example/device") << kUserCode;
+        QTest::newRow("the completed page alone") << QStringList{"verification_uri"} << complete << kUserCode;
+        QTest::newRow("no user code") << QStringList{"user_code"} << complete << QString();
     }
-    void expiredCodeFails()
+    void standardAnswerOpensTheBestPageAndKeepsTheUserCode()
     {
-        QFETCH(QString, how);
-        if (how != QLatin1String("expired_token")) {
-            const double expires = how == QLatin1String("past") ? double(QDateTime::currentSecsSinceEpoch() - 1) : 600.0;
-            const QJsonObject answer{{QStringLiteral("device_code"), QStringLiteral("dc")},
-                                     {QStringLiteral("user_code"), QStringLiteral("UC")},
-                                     {QStringLiteral("verification_uri"), m_peer.url(QStringLiteral("/auth/device?user_code=UC")).toString()},
-                                     {QStringLiteral("expires_in"), expires},
-                                     {QStringLiteral("interval"), 1}};
-            QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), 200, {},
-                                   QJsonDocument(answer).toJson(QJsonDocument::Compact), {}})
-                        .ok());
-        } else {
-            QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 400, {}, R"({"error":"expired_token"})", {}}).ok());
-        }
+        QFETCH(QStringList, drop);
+        QFETCH(QString, page);
+        QFETCH(QString, userCode);
+        QJsonObject answer = standardDeviceAnswer();
+        for (const QString& key : drop)
+            answer.remove(key);
+        scriptDeviceAnswer(answer);
+        scriptToken(400, R"({"error":"authorization_pending"})");
+        QSignalSpy codes(m_manager.get(), &DesktopLoginManager::userCodeChanged);
+
         QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
-        QTRY_COMPARE(m_outcomes.size(), 1);
-        QVERIFY(!m_outcomes.first().success);
-        QCOMPARE(polls(), how == QLatin1String("expired_token") ? 1 : 0);
+        QCOMPARE(m_net->browser().opened, QList<QUrl>{QUrl(page)});
+        QCOMPARE(m_manager->userCode(), userCode);
+        QCOMPARE(codes.size(), userCode.isEmpty() ? 0 : 1);
+        // No "interval" in the answer: the poll runs all the same.
+        QTRY_VERIFY(polls() >= 2);
+        QVERIFY(m_manager->isSigningIn());
+        QVERIFY(m_outcomes.isEmpty());
     }
 
-    void unusableAuthorizationFails_data()
+    void standardSignInCarriesTheTokenLifetime()
+    {
+        useManualClock();
+        scriptDeviceAnswer(standardDeviceAnswer());
+        scriptToken(400, R"({"error":"authorization_pending"})", 1);
+        // Some services say "pending" with a 200.
+        scriptToken(200, R"({"error":"authorization_pending"})", 1);
+        const QString idToken = makeTestJwt({{QStringLiteral("sub"), QStringLiteral("u-1")}, {QStringLiteral("email"), QStringLiteral("a@x.org")}});
+        scriptToken(200, json({{QStringLiteral("access_token"), kOpaqueAccess},
+                               {QStringLiteral("refresh_token"), kOpaqueRefresh},
+                               {QStringLiteral("id_token"), idToken},
+                               {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                               {QStringLiteral("expires_in"), 3600}}));
+
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+        QTRY_COMPARE(polls(), 1);
+        nextPoll();
+        QVERIFY(m_outcomes.isEmpty());
+        nextPoll();
+        QTRY_COMPARE(m_outcomes.size(), 1);
+        const Outcome& outcome = m_outcomes.first();
+        QVERIFY(outcome.success && outcome.credentials);
+        QCOMPARE(outcome.credentials->accessToken, kOpaqueAccess);
+        QCOMPARE(outcome.credentials->refreshToken, kOpaqueRefresh);
+        QCOMPARE(outcome.credentials->idToken, idToken);
+        // A lifetime: an hour from the answer, by the clock.
+        QCOMPARE(outcome.credentials->accessTokenExpiresAt, std::optional<std::int64_t>(now() + 3600 * 1000));
+        QCOMPARE(m_manager->userCode(), QString());
+        QCOMPARE(NetFixture::logText().count(QStringLiteral("[Login]")), 0);
+    }
+
+    void slowDownLengthensThePollPeriod()
+    {
+        useManualClock();
+        scriptDeviceAnswer(standardDeviceAnswer());
+        scriptToken(400, R"({"error":"slow_down"})", 2);
+        scriptToken(400, R"({"error":"authorization_pending"})");
+        const std::int64_t base = 20;
+
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+        QTRY_COMPARE(polls(), 1);
+        QTRY_COMPARE(m_manager->pollPeriodMillis(), base + 5000);
+        // The next poll is due one lengthened period after the one that was told to slow down.
+        advanceMillis(base + 5000 - 1);
+        idleTicks();
+        QCOMPARE(polls(), 1);
+        advanceMillis(1);
+        QTRY_COMPARE(polls(), 2);
+
+        QTRY_COMPARE(m_manager->pollPeriodMillis(), base + 10000);
+        advanceMillis(base + 10000 - 1);
+        idleTicks();
+        QCOMPARE(polls(), 2);
+        advanceMillis(1);
+        QTRY_COMPARE(polls(), 3);
+
+        // "Pending" keeps the period it has reached.
+        advanceMillis(base + 10000 - 1);
+        idleTicks();
+        QCOMPARE(polls(), 3);
+        advanceMillis(1);
+        QTRY_COMPARE(polls(), 4);
+        QCOMPARE(m_manager->pollPeriodMillis(), base + 10000);
+        QVERIFY(m_manager->isSigningIn());
+    }
+
+    void finalTokenErrorsEndAtOnce_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("logged");
-        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"invalid_client"})") << true;
-        QTest::newRow("missing device code") << 200 << QByteArray("{\"verification_uri\":\"https://x/\",\"interval\":1,\"expires_in\":9}") << false;
-        QTest::newRow("not an object") << 200 << QByteArray("[]") << false;
-        QTest::newRow("expiry not a number") << 200
-                                             << QByteArray("{\"verification_uri\":\"https://x/\",\"device_code\":\"d\",\"interval\":1,\"expires_in\":\"9\"}")
-                                             << false;
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<QString>("reason");
+        const QString ended = QStringLiteral("[Login] The token endpoint ended the sign-in: ");
+        for (const char* code : {"invalid_grant", "invalid_client", "unsupported_grant_type", "access_denied", "expired_token",
+                                 "temporarily_unavailable"})
+            QTest::newRow(code) << 400 << QByteArray("{\"error\":\"") + code + "\"}" << Headers{} << ended + QLatin1String(code);
+        QTest::newRow("an error code that is no name") << 400 << QByteArray(R"({"error":"<b>dc-secret-7f3a90</b>"})") << Headers{}
+                                                       << ended + QStringLiteral("(an unreadable error code)");
+        QTest::newRow("an HTML error page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
+                                            << Headers{{"Content-Type", "text/html"}}
+                                            << QStringLiteral("answer is not a JSON object (status 502, text/html)");
+        QTest::newRow("JSON without an error code") << 400 << QByteArray(R"({"message":"no"})") << Headers{}
+                                                    << QStringLiteral("answer has no error code (status 400)");
+        QTest::newRow("HTML instead of tokens") << 200 << QByteArray("<html></html>") << Headers{{"Content-Type", "text/html"}}
+                                                << QStringLiteral("[Login] The token answer is not a JSON object (status 200, text/html)");
+        QTest::newRow("tokens without an access token") << 200 << QByteArray(R"({"refresh_token":"rt-opaque-55d0"})") << Headers{}
+                                                        << QStringLiteral("[Login] The token answer has no \"access_token\"");
     }
-    void unusableAuthorizationFails()
+    void finalTokenErrorsEndAtOnce()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(bool, logged);
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), status, {}, body, {}}).ok());
+        QFETCH(Headers, headers);
+        QFETCH(QString, reason);
+        // The clock stands still: a sign-in that went on would not poll again, and the countdown
+        // and the code's expiry never end it.
+        useManualClock();
+        scriptDeviceAnswer(standardDeviceAnswer());
+        scriptToken(status, body, std::nullopt, headers);
         QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
-        QCOMPARE(m_outcomes.size(), 1);
+        QTRY_COMPARE(m_outcomes.size(), 1);
         QVERIFY(!m_outcomes.first().success);
         QVERIFY(!m_manager->isSigningIn());
-        QCOMPARE(NetFixture::logText().contains(QStringLiteral("[Login] Can't log, device-authorization returned ") + QString::number(status)),
-                 logged);
-        QVERIFY(m_net->browser().opened.isEmpty());
+        QCOMPARE(polls(), 1);
+        expectOneFailureLine(reason);
     }
 
-    void browserThatCannotOpenThePageEndsTheSignIn()
+    // ---- expiry and countdown, by the clock ------------------------------------------------------------
+
+    void deviceCodeExpiry_data()
     {
-        m_net->browser().refuse = true;
+        QTest::addColumn<bool>("instant");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("advance");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("lifetime, a second left") << false << 30 << 29 << false;
+        QTest::newRow("lifetime, run out") << false << 30 << 30 << true;
+        QTest::newRow("600 is ten minutes from now, not 1970") << false << 600 << 60 << false;
+        QTest::newRow("instant, a second left") << true << 30 << 29 << false;
+        QTest::newRow("instant, run out") << true << 30 << 30 << true;
+        QTest::newRow("instant already past") << true << -1 << 0 << true;
+    }
+    void deviceCodeExpiry()
+    {
+        QFETCH(bool, instant);
+        QFETCH(int, seconds);
+        QFETCH(int, advance);
+        QFETCH(bool, ended);
+        useManualClock();
+        QJsonObject answer = standardDeviceAnswer();
+        answer.insert(QStringLiteral("expires_in"), instant ? double(now() / 1000 + seconds) : double(seconds));
+        scriptDeviceAnswer(answer);
+        scriptToken(400, R"({"error":"authorization_pending"})");
+
         QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
-        QCOMPARE(m_outcomes.size(), 1);
-        QVERIFY(!m_outcomes.first().success);
-        QTest::qWait(60);
-        QCOMPARE(polls(), 0);
-    }
-
-    void unreachableServiceIsAnErrorAndAFailure()
-    {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const quint16 port = closed.serverPort();
-        closed.close();
-        AppEnv::setValuesForTesting({{QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(port)}});
-        const auto started = run(m_manager->login(recorder(), fixedFields()));
-        QVERIFY(!started.ok());
-        QCOMPARE(m_outcomes.size(), 1);
-        QVERIFY(!m_outcomes.first().success);
+        if (advance == 0) {
+            QTRY_COMPARE(m_outcomes.size(), 1);
+            QCOMPARE(polls(), 0);
+        } else {
+            QTRY_COMPARE(polls(), 1);
+            m_clock.advanceSeconds(advance);
+            if (ended)
+                QTRY_COMPARE(m_outcomes.size(), 1);
+            else
+                QTRY_COMPARE(polls(), 2);
+        }
+        QCOMPARE(m_manager->isSigningIn(), !ended);
+        if (ended) {
+            QVERIFY(!m_outcomes.first().success);
+            expectOneFailureLine(QStringLiteral("[Login] The device code expired before the sign-in was completed"));
+        } else {
+            QVERIFY(m_outcomes.isEmpty());
+        }
     }
 
     void countdownEndsASignInOnce()
     {
-        m_net->context().signInCountdownTick = std::chrono::milliseconds(2);
-        m_net->context().signInPollInterval = std::chrono::hours(1);
-        DesktopLoginManager manager(m_net->context());
-        QSignalSpy ticks(&manager, &DesktopLoginManager::countdownChanged);
-        QVERIFY(run(manager.login(recorder(), fixedFields())).ok());
+        useManualClock();
+        m_net->context().signInCountdownTick = std::chrono::milliseconds(5);
+        scriptToken(400, R"({"error":"authorization_pending"})");
+        QSignalSpy ticks(m_manager.get(), &DesktopLoginManager::countdownChanged);
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+
+        m_clock.advanceSeconds(30);
+        QTRY_COMPARE(m_manager->countdown, 60);
+        QCOMPARE(ticks.last().at(0).toInt(), 60);
+        m_clock.advanceSeconds(60);
+        QTRY_COMPARE(m_manager->countdown, 0);
+        idleTicks();
+        QVERIFY(m_outcomes.isEmpty());
+        m_clock.advanceSeconds(1);
         QTRY_COMPARE(m_outcomes.size(), 1);
         QVERIFY(!m_outcomes.first().success);
-        QCOMPARE(ticks.size(), DesktopLoginManager::kCountdownSeconds);
-        QCOMPARE(manager.countdown, 0);
+        // The last poll's news rides along: the user never completed the page.
+        expectOneFailureLine(QStringLiteral("[Login] The sign-in was not completed within 90 seconds (last poll: still waiting for the user)"));
 
-        // A new sign-in on the same manager starts a full countdown of its own.
+        // A new sign-in on the same manager runs a full countdown of its own.
         m_outcomes.clear();
-        QVERIFY(run(manager.login(recorder(), fixedFields())).ok());
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+        QCOMPARE(m_manager->countdown, DesktopLoginManager::kCountdownSeconds);
+        m_clock.advanceSeconds(90);
+        idleTicks();
+        QVERIFY(m_outcomes.isEmpty());
+        m_clock.advanceSeconds(1);
         QTRY_COMPARE(m_outcomes.size(), 1);
-        QCOMPARE(ticks.size(), 2 * DesktopLoginManager::kCountdownSeconds);
     }
 
     void successIsNotFollowedByTheCountdownsFailure()
     {
-        m_net->context().signInCountdownTick = std::chrono::milliseconds(10);
-        DesktopLoginManager manager(m_net->context());
-        manager.applicationId = QStringLiteral("biz-1");
-        manager.companyKey = QStringLiteral("ck");
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {}, R"({"access_token":"a","refresh_token":"r"})", {}}).ok());
-        QVERIFY(run(manager.login(recorder(), fixedFields())).ok());
+        useManualClock();
+        m_net->context().signInCountdownTick = std::chrono::milliseconds(5);
+        m_manager->applicationId = QStringLiteral("biz-1");
+        m_manager->companyKey = QStringLiteral("ck");
+        scriptToken(200, R"({"access_token":"a","refresh_token":"r"})");
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
         QTRY_COMPARE(m_outcomes.size(), 1);
-        QTest::qWait(1200); // past the 91 countdown ticks
+        m_clock.advanceSeconds(120);
+        idleTicks();
         QCOMPARE(m_outcomes.size(), 1);
         QVERIFY(m_outcomes.first().success);
         QCOMPARE(m_outcomes.first().applicationId, QStringLiteral("biz-1"));
         QCOMPARE(m_outcomes.first().companyKey, QStringLiteral("ck"));
     }
+
+    // ---- a device authorization that cannot start a poll -------------------------------------------------
+
+    void unusableAuthorizationFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        const QString answer = QStringLiteral("[Login] The device authorization answer ");
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"invalid_client"})")
+                                 << QStringLiteral("[Login] Can't log, device-authorization returned 400");
+        QTest::newRow("HTML instead of JSON") << 200 << QByteArray("<!doctype html><p>Sign in</p>")
+                                              << answer + QStringLiteral("is not a JSON object (status 200");
+        QTest::newRow("not an object") << 200 << QByteArray("[]") << answer + QStringLiteral("is not a JSON object");
+        QTest::newRow("missing device code") << 200 << QByteArray("{\"verification_uri\":\"https://x/\",\"interval\":1,\"expires_in\":9}")
+                                             << answer + QStringLiteral("has no \"device_code\"");
+        QTest::newRow("missing expiry") << 200 << QByteArray("{\"verification_uri\":\"https://x/\",\"device_code\":\"dc-secret-7f3a90\"}")
+                                        << answer + QStringLiteral("has no \"expires_in\"");
+        QTest::newRow("expiry not a number")
+            << 200 << QByteArray("{\"verification_uri\":\"https://x/\",\"device_code\":\"dc-secret-7f3a90\",\"interval\":1,\"expires_in\":\"9\"}")
+            << answer + QStringLiteral("has an \"expires_in\" that is not a whole number of seconds");
+        QTest::newRow("no page at all") << 200 << QByteArray(R"({"device_code":"dc-secret-7f3a90","expires_in":900})")
+                                        << answer + QStringLiteral("has no \"verification_uri\"");
+        QTest::newRow("a page address that cannot be read")
+            << 200 << QByteArray("{\"verification_uri\":\"https://[x/WDJB-MJHT\",\"device_code\":\"dc-secret-7f3a90\",\"expires_in\":900}")
+            << QStringLiteral("[Login] The sign-in page address cannot be read");
+    }
+    void unusableAuthorizationFails()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/device-authorization"), status, {}, body, {}}).ok());
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+        QCOMPARE(m_outcomes.size(), 1);
+        QVERIFY(!m_outcomes.first().success);
+        QVERIFY(!m_manager->isSigningIn());
+        QVERIFY(m_net->browser().opened.isEmpty());
+        QTest::qWait(60);
+        QCOMPARE(polls(), 0);
+        expectOneFailureLine(reason);
+    }
+
+    void browserThatCannotOpenThePageEndsTheSignIn()
+    {
+        m_net->browser().refuse = true;
+        scriptDeviceAnswer(standardDeviceAnswer());
+        QVERIFY(run(m_manager->login(recorder(), fixedFields())).ok());
+        QCOMPARE(m_outcomes.size(), 1);
+        QVERIFY(!m_outcomes.first().success);
+        QCOMPARE(m_manager->userCode(), QString());
+        QTest::qWait(60);
+        QCOMPARE(polls(), 0);
+        expectOneFailureLine(QStringLiteral("[Login] The sign-in page on id.example could not be opened"));
+    }
+
+    void authorizationThatCannotBeSentIsAnErrorAndAFailure_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no connection") << false << QStringLiteral("[Login] The device authorization could not be sent (no connection");
+        QTest::newRow("certificate not trusted") << true << QStringLiteral("[Login] The device authorization could not be sent (TLS refused");
+    }
+    void authorizationThatCannotBeSentIsAnErrorAndAFailure()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, reason);
+        if (tls) {
+            // The system's trust alone: the peer's test CA is unknown.
+            m_net->context().transport.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+        } else {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost);
+            const quint16 port = closed.serverPort();
+            closed.close();
+            AppEnv::setValuesForTesting({{QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(port)}});
+        }
+        const auto started = run(m_manager->login(recorder(), fixedFields()));
+        QVERIFY(!started.ok());
+        QCOMPARE(m_outcomes.size(), 1);
+        QVERIFY(!m_outcomes.first().success);
+        expectOneFailureLine(reason);
+    }
+
+    // ---- the id token ------------------------------------------------------------------------------
 
     void userInformationNeedsAReadableIdToken_data()
     {

@@ -1,6 +1,7 @@
 // The organisation's sign-in demands, the pre-login with its data key, and the identity service's
 // public-key look-up, against the local peer over TLS.
 #include "net/AuthServiceV3.h"
+#include "net/HttpTypes.h"
 #include "net/TokenHelper.h"
 #include "net/crypto/CryptoUtils.h"
 #include "storage/AppEnv.h"
@@ -291,17 +292,36 @@ private Q_SLOTS:
 
     void unauthorizedTwiceRefreshesOnceThenFails()
     {
-        // An expired token: the refresh after the first 401 sends one grant.
-        m_net->storeRecord(QStringLiteral("biz-1"), {{QStringLiteral("accessToken"), accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), 3600)},
-                                                     {QStringLiteral("refreshToken"), identityRefreshToken()},
+        // An expired token: it is refreshed once, before the first pre-login; the refresh after the
+        // 401 finds the renewed token good and sends nothing more.
+        const QString expired = accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), -60);
+        const QString refreshToken = identityRefreshToken();
+        m_net->storeRecord(QStringLiteral("biz-1"), {{QStringLiteral("accessToken"), expired},
+                                                     {QStringLiteral("refreshToken"), refreshToken},
                                                      {QStringLiteral("idToken"), makeTestJwt({})},
                                                      {QStringLiteral("companyKey"), m_privateKey}});
         scriptPreLogin(401, "");
         const auto result = run(m_auth->preLogin());
         QVERIFY(result.ok());
         QCOMPARE(result->hasError, std::optional<bool>(true));
-        QCOMPARE(m_net->requests(QStringLiteral("/api/authentication/pre-login")).size(), 2);
-        QVERIFY(m_net->requests(QStringLiteral("/auth/token")).size() <= 1);
+
+        const auto grants = m_net->requests(QStringLiteral("/auth/token"));
+        QCOMPARE(grants.size(), 1);
+        const QString grant = grants[0].value(QStringLiteral("body")).toString();
+        QVERIFY(grant.startsWith(QLatin1String("grant_type=refresh_token&refresh_token=")));
+        QVERIFY(grant.contains(QString::fromLatin1(formEncodeComponent(refreshToken))));
+
+        const QJsonObject stored = m_net->storedRecord(QStringLiteral("biz-1"));
+        const QString renewed = stored.value(QStringLiteral("accessToken")).toString();
+        QVERIFY(renewed != expired);
+        QVERIFY(m_tokens->isStillGood(renewed));
+        QVERIFY(stored.value(QStringLiteral("refreshToken")).toString() != refreshToken);
+        QCOMPARE(stored.value(QStringLiteral("companyKey")).toString(), m_privateKey);
+        // Both pre-login requests carried the renewed token, never the expired one.
+        const auto preLogins = m_net->requests(QStringLiteral("/api/authentication/pre-login"));
+        QCOMPARE(preLogins.size(), 2);
+        for (const auto& request : preLogins)
+            QCOMPARE(NetFixture::header(request, QStringLiteral("Authorization")), QStringLiteral("Bearer ") + renewed);
     }
 
     void unauthorizedThenAcceptedAfterRefresh()

@@ -106,7 +106,10 @@ private Q_SLOTS:
                  (QList<QPair<QString, QString>>{{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}}));
         QVERIFY(record->text(QStringLiteral("accessToken")) != stored.value(QStringLiteral("accessToken")).toString());
         QVERIFY(record->text(QStringLiteral("refreshToken")) != stored.value(QStringLiteral("refreshToken")).toString());
-        QCOMPARE(record->text(QStringLiteral("idToken")), QStringLiteral("the-id-token"));
+        // The identity service's answer brings a new id token, which replaces the stored one.
+        const auto idClaims = Jwt::claims(record->text(QStringLiteral("idToken")).value_or(QString()));
+        QVERIFY(idClaims.ok());
+        QCOMPARE(idClaims->value(QStringLiteral("typ")).toString(), QStringLiteral("id"));
         QCOMPARE(record->text(QStringLiteral("companyKey")), QStringLiteral("the-company-key"));
         QCOMPARE(record->object().keys().size(), 4);
     }
@@ -144,6 +147,83 @@ private Q_SLOTS:
             QVERIFY2(log.contains(QLatin1String(R"(BODY EMPTY, Error: {"note":"x"} . Code: 200)")), qPrintable(log));
             QCOMPARE(m_net->storedRecord(QStringLiteral("biz-1")), stored);
         }
+    }
+
+    // A token the client cannot read (not a JWT) is good for the lifetime its answer named:
+    // without it every look-up would refresh again.
+    void opaqueTokenKeepsTheLifetimeOfItsAnswer_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("Business space") << int(ApplicationType::PasswordBrimvale);
+        QTest::newRow("Personal space") << int(ApplicationType::Personal);
+    }
+    void opaqueTokenKeepsTheLifetimeOfItsAnswer()
+    {
+        QFETCH(int, type);
+        const QString id = type == int(ApplicationType::Personal) ? QStringLiteral("per-1") : QStringLiteral("biz-1");
+        if (type == int(ApplicationType::Personal))
+            m_net->addPersonalSpace(id, false);
+        m_net->storeRecord(id, businessRecord(-10, QStringLiteral("rt-1")));
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {},
+                               R"({"access_token":"at-opaque-1","refresh_token":"rt-2","token_type":"Bearer","expires_in":3600})", 1})
+                    .ok());
+        const QString jwt = accessTokenExpiringIn(now(), 7200);
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {},
+                               QJsonDocument(QJsonObject{{QStringLiteral("access_token"), jwt}, {QStringLiteral("refresh_token"), QStringLiteral("rt-3")},
+                                                         {QStringLiteral("expires_in"), 3600}})
+                                   .toJson(QJsonDocument::Compact),
+                               1})
+                    .ok());
+
+        const auto first = run(m_tokens->getTokens(id, ApplicationType(type)));
+        QVERIFY(first);
+        QCOMPARE(first->text(QStringLiteral("accessToken")), QStringLiteral("at-opaque-1"));
+        QCOMPARE(first->accessTokenExpiryMillis(), std::optional<std::int64_t>(now() + 3600 * 1000));
+        QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
+
+        // Later look-ups within the lifetime send nothing.
+        m_clock.advanceSeconds(3600 - 31);
+        QCOMPARE(run(m_tokens->getTokens(id, ApplicationType(type)))->text(QStringLiteral("accessToken")), QStringLiteral("at-opaque-1"));
+        QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
+
+        // 30 seconds before its end it is renewed like any token; a readable token brings its own
+        // expiry, and the lifetime kept for the opaque one goes.
+        m_clock.advanceSeconds(2);
+        const auto renewed = run(m_tokens->getTokens(id, ApplicationType(type)));
+        QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 2);
+        QCOMPARE(formValue(m_net->requests(QStringLiteral("/auth/token")).at(1), QStringLiteral("refresh_token")), QStringLiteral("rt-2"));
+        QCOMPARE(renewed->text(QStringLiteral("accessToken")), jwt);
+        QVERIFY(!m_net->storedRecord(id).contains(TokenRecord::kAccessTokenExpiresAt));
+    }
+
+    void refreshStoresANewIdToken_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("answerHasIdToken");
+        QTest::newRow("Business, new id token") << int(ApplicationType::PasswordBrimvale) << true;
+        QTest::newRow("Business, no id token in the answer") << int(ApplicationType::PasswordBrimvale) << false;
+        QTest::newRow("Personal, new id token") << int(ApplicationType::Personal) << true;
+        QTest::newRow("Personal, no id token in the answer") << int(ApplicationType::Personal) << false;
+    }
+    void refreshStoresANewIdToken()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, answerHasIdToken);
+        const QString id = type == int(ApplicationType::Personal) ? QStringLiteral("per-1") : QStringLiteral("biz-1");
+        if (type == int(ApplicationType::Personal))
+            m_net->addPersonalSpace(id, false);
+        m_net->storeRecord(id, businessRecord(-10, QStringLiteral("rt-1")));
+        QJsonObject answer{{QStringLiteral("access_token"), accessTokenExpiringIn(now(), 3600)}, {QStringLiteral("refresh_token"), QStringLiteral("rt-2")}};
+        if (answerHasIdToken)
+            answer.insert(QStringLiteral("id_token"), QStringLiteral("the-new-id-token"));
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 200, {}, QJsonDocument(answer).toJson(QJsonDocument::Compact), 1}).ok());
+
+        const auto record = run(m_tokens->getTokens(id, ApplicationType(type)));
+        QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
+        QVERIFY(record);
+        QCOMPARE(record->text(QStringLiteral("idToken")), answerHasIdToken ? QStringLiteral("the-new-id-token") : QStringLiteral("the-id-token"));
+        QCOMPARE(record->text(QStringLiteral("refreshToken")), QStringLiteral("rt-2"));
+        QCOMPARE(record->text(QStringLiteral("companyKey")), QStringLiteral("the-company-key"));
     }
 
     void concurrentLookupsSendOneGrant()
@@ -199,8 +279,10 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(m_net->requests(QStringLiteral("/auth/device-authorization")).size(), 1);
 
-        // The user completes the page: the new tokens are stored with the carried company key.
+        // The user completes the page: the new tokens are stored with the carried company key. The
+        // clock moves on, so a poll that was answered "pending" before is followed by another.
         QVERIFY(m_net->decide(pages.first(), true).ok());
+        m_clock.advanceSeconds(1);
         QTRY_VERIFY(m_tokens->isSilentAuthOngoing().isEmpty());
         const QJsonObject stored = m_net->storedRecord(QStringLiteral("biz-1"));
         QCOMPARE(stored.value(QStringLiteral("companyKey")).toString(), QStringLiteral("the-company-key"));
@@ -233,9 +315,11 @@ private Q_SLOTS:
         const auto record = run(m_tokens->getTokens(QStringLiteral("per-1")));
         QVERIFY(record);
         QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
-        for (const char* key : {"idToken", "masterKey", "personalKey", "privateKeyDk", "emergencyDk", "pubKey", "privateKey"})
+        for (const char* key : {"masterKey", "personalKey", "privateKeyDk", "emergencyDk", "pubKey", "privateKey"})
             QCOMPARE(record->text(QLatin1String(key)), stored.value(QLatin1String(key)).toString());
         QVERIFY(record->text(QStringLiteral("accessToken")) != stored.value(QStringLiteral("accessToken")).toString());
+        // The identity service's answer carries a new id token, which replaces the stored one.
+        QVERIFY(Jwt::claims(record->text(QStringLiteral("idToken")).value_or(QString())).ok());
     }
 
     void offlineRefreshesSendNothing()

@@ -24,7 +24,7 @@ struct FakePorts : PersonalMigrationPorts {
     bool confirmBackup = true;
     bool pressReconnect = true;
     QStringList calls;
-    QString parameters;
+    FormParams parameters;
     QHash<QString, QString> storedTokens; // space id -> company key
     std::function<void(bool, std::optional<SignInCredentials>)> signInDone;
     AppDatabase* database = nullptr;
@@ -46,7 +46,7 @@ struct FakePorts : PersonalMigrationPorts {
         return {{QStringLiteral("sub"), QStringLiteral("sub-1")}, {QStringLiteral("email"), QStringLiteral("ada@example.org")},
                 {QStringLiteral("name"), QStringLiteral("Ada")}, {QStringLiteral("private_key"), QStringLiteral("ENC")}};
     }
-    void startSignIn(QString, bool, QString params, std::function<void(bool, std::optional<SignInCredentials>)> done) override
+    void startSignIn(QString, bool, FormParams params, std::function<void(bool, std::optional<SignInCredentials>)> done) override
     {
         calls << "signIn";
         parameters = params;
@@ -163,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(f.ports.calls.contains("dialog:Brimvale Personal migrated"));
         QVERIFY(f.ports.calls.contains("signIn"));
         QVERIFY(f.legacyExists()); // not disconnected while signing in
-        QVERIFY(f.ports.parameters.startsWith(QStringLiteral("&login_hint=ada%40example.org&prompt=select_account&public_key=PUB-key_1")));
+        QCOMPARE(f.ports.parameters.value(QStringLiteral("login_hint")), QStringLiteral("ada@example.org"));
+        QCOMPARE(f.ports.parameters.value(QStringLiteral("public_key")), QStringLiteral("PUB-key_1"));
 
         f.signIn();
         QTRY_VERIFY(f.ports.calls.contains("message:Migration successful!"));
@@ -265,12 +266,24 @@ private Q_SLOTS:
         QCOMPARE(f.ports.calls, QStringList{"notMigrated:https://app.personal.example"});
     }
 
+    // The e-mail travels as it is (the form is encoded once, when sent): "&", "=" and "+" in it
+    // neither add parameters nor arrive encoded twice.
+    void signInParameters_data()
+    {
+        QTest::addColumn<QString>("email"); // null: no e-mail at all
+        QTest::addColumn<QList<FormParams::Pair>>("expected");
+        const QList<FormParams::Pair> tail = {{"prompt", "select_account"}, {"public_key", "KEY"}, {"acr_values", "0"}};
+        QTest::newRow("no e-mail") << QString() << tail;
+        QTest::newRow("empty e-mail") << QStringLiteral("") << tail;
+        QTest::newRow("e-mail with form characters") << QStringLiteral("a+b&c=d@x.org")
+                                                     << (QList<FormParams::Pair>{{"login_hint", "a+b&c=d@x.org"}} + tail);
+    }
     void signInParameters()
     {
-        QCOMPARE(PersonalMigration::signInParameters(QStringLiteral("KEY"), std::nullopt),
-                 QStringLiteral("&prompt=select_account&public_key=KEY&acr_values=0"));
-        QCOMPARE(PersonalMigration::signInParameters(QStringLiteral("KEY"), QStringLiteral("a&b=c@x")),
-                 QStringLiteral("&login_hint=a%26b%3Dc%40x&prompt=select_account&public_key=KEY&acr_values=0"));
+        QFETCH(QString, email);
+        QFETCH(QList<FormParams::Pair>, expected);
+        const auto given = email.isNull() ? std::nullopt : std::optional<QString>(email);
+        QCOMPARE(PersonalMigration::signInParameters(QStringLiteral("KEY"), given).pairs(), expected);
     }
 };
 
