@@ -24,7 +24,7 @@
 #include "storage/Configuration.h"
 #include "storage/LogHelper.h"
 #include "services/files/FileServiceBrimvale.h"
-#include "ui/kit/Theme.h"
+#include "state/Theme.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -158,9 +158,9 @@ void AppShell::start()
 
     m_root->readLockingOptions();
     if (const auto mode = Theme::modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))); mode)
-        Theme::instance().setMode(*mode);
+        services.theme().setMode(*mode);
     else
-        Theme::instance().setMode(ThemeMode::System);
+        services.theme().setMode(ThemeMode::System);
 
     m_trayIcon = std::make_unique<TrayIcon>();
     connect(m_trayIcon.get(), &TrayIcon::iconPressed, m_root.get(), &RootState::onTrayIconMouseDown);

@@ -25,6 +25,7 @@
 #include "state/PausableTimer.h"
 #include "state/SessionManagerNotifier.h"
 #include "state/ShellNavigator.h"
+#include "state/Theme.h"
 #include "state/AppModel.h"
 #include "state/PasswordTemplateModel.h"
 #include "state/PersonalModel.h"
@@ -50,7 +51,8 @@ Services::Services(QString folder, Clock clock, QObject* parent)
       m_clock(std::move(clock)),
       m_appDatabase(std::make_unique<AppDatabase>(m_folder)),
       m_preferences(std::make_unique<PreferenceService>(m_folder)),
-      m_connectivity(std::make_unique<ConnectivityService>())
+      m_connectivity(std::make_unique<ConnectivityService>()),
+      m_theme(std::make_unique<Theme>())
 {
     m_net = std::make_unique<NetContext>(*m_preferences, *m_appDatabase, m_clock);
     m_net->isOfflineSource = [this] { return m_offlineNotifier && m_offlineNotifier->isOffline(); };

@@ -42,6 +42,7 @@ class SessionManagerNotifier;
 class ShellNavigator;
 class SpaceSelection;
 class SyncVaultService;
+class Theme;
 class TokenHelper;
 class TrayQuickAccessModel;
 class UpdateChecker;
@@ -68,6 +69,8 @@ public:
     const Clock& clock() const { return m_clock; }
     AppDatabase& appDatabase() { return *m_appDatabase; }
     PreferenceService& preferences() { return *m_preferences; }
+    /// The look of the run: light, dark or the system's.
+    Theme& theme() { return *m_theme; }
     /// The system's connectivity; tests replace its source here.
     ConnectivityService& connectivity() { return *m_connectivity; }
     /// What the request helpers, the token store and the sign-in flows share.
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<AppDatabase> m_appDatabase;
     std::unique_ptr<PreferenceService> m_preferences;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<NetContext> m_net;
     std::unique_ptr<TokenHelper> m_tokenHelper;
     std::unique_ptr<AuthServiceV3> m_authService;

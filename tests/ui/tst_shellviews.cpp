@@ -15,7 +15,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/Navigator.h"
 #include "ui/kit/PlaceholderPage.h"
-#include "ui/kit/Theme.h"
+#include "state/Theme.h"
 #include "ui/phone/MobileBaseView.h"
 #include "ui/phone/PageLayout.h"
 
@@ -50,7 +50,7 @@ QStringList menuKeys(QMenu* menu)
 class TestShellViews : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { Theme::instance().setMode(ThemeMode::Light); }
+    void initTestCase() { Theme().setMode(ThemeMode::Light); }
 
     void navigatorStack()
     {
@@ -92,11 +92,15 @@ private Q_SLOTS:
 
     void themeSetsPaletteAndStyle()
     {
-        Theme::instance().setMode(ThemeMode::Dark);
-        QVERIFY(Theme::instance().isDark());
+        QTemporaryDir dir;
+        Services services(dir.path());
+        Theme& theme = services.theme();
+        theme.setMode(ThemeMode::Dark);
+        QVERIFY(theme.isDark());
+        QCOMPARE(theme.tokens().background, ThemeTokens::darkSet().background);
         QCOMPARE(QApplication::palette().color(QPalette::Window), ThemeTokens::darkSet().background);
         QVERIFY(qApp->styleSheet().contains(QStringLiteral("#TitleBar")));
-        Theme::instance().setMode(ThemeMode::Light);
+        theme.setMode(ThemeMode::Light);
         QCOMPARE(QApplication::palette().color(QPalette::Window), ThemeTokens::lightSet().background);
     }
 

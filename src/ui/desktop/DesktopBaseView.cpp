@@ -3,6 +3,7 @@
 #include "core/AppLocalizations.h"
 #include "state/AppUtils.h"
 #include "state/Services.h"
+#include "state/Theme.h"
 #include "services/AppService.h"
 #include "services/OfflineNotifier.h"
 #include "state/ApplicationNotifier.h"
@@ -30,7 +31,7 @@ DesktopBaseView::DesktopBaseView(Services& services, BaseViewRequest request, QW
 
     ViewContext context{&services, LayoutKind::Desktop, m_request, {}};
     m_view = view ? view : ViewFactory::create(ViewFactory::kindFor(m_request.applicationType), context);
-    m_frame = new DesktopWindowFrame(m_view, this);
+    m_frame = new DesktopWindowFrame(m_view, services.theme(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);

@@ -2,7 +2,6 @@
 
 #include "core/AppLocalizations.h"
 #include "ui/desktop/WindowButtons.h"
-#include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +50,7 @@ void DragArea::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-DesktopWindowFrame::DesktopWindowFrame(QWidget* content, QWidget* parent)
+DesktopWindowFrame::DesktopWindowFrame(QWidget* content, const Theme& theme, QWidget* parent)
     : QWidget(parent), m_content(content)
 {
     setObjectName(QStringLiteral("DesktopWindowFrame"));
@@ -119,7 +118,7 @@ DesktopWindowFrame::DesktopWindowFrame(QWidget* content, QWidget* parent)
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addSpacing(20);
 
-    m_buttons = new WindowButtons(m_titleBar);
+    m_buttons = new WindowButtons(theme, m_titleBar);
     row->addWidget(m_buttons);
     column->addWidget(m_titleBar);
 

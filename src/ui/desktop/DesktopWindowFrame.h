@@ -13,6 +13,8 @@ class QMenuBar;
 
 namespace korvane {
 
+class Theme;
+
 class WindowButtons;
 
 /// An SVG resource drawn at `size` (logical pixels).
@@ -50,7 +52,7 @@ private:
 class DesktopWindowFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit DesktopWindowFrame(QWidget* content, QWidget* parent = nullptr);
+    DesktopWindowFrame(QWidget* content, const Theme& theme, QWidget* parent = nullptr);
 
     /// The File menu's offline item reads "go online" while forced offline.
     void setForceOffline(bool forceOffline);

@@ -1,13 +1,14 @@
 #include "ui/desktop/WindowButtons.h"
 
-#include "ui/kit/Theme.h"
+#include "state/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace korvane {
 
-WindowButton::WindowButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+WindowButton::WindowButton(Glyph glyph, const Theme& theme, QWidget* parent)
+    : QAbstractButton(parent), m_glyph(glyph), m_theme(theme)
 {
     setObjectName(glyph == Glyph::Close ? QStringLiteral("CloseButton") : QStringLiteral("WindowButton"));
     setFocusPolicy(Qt::NoFocus);
@@ -23,7 +24,7 @@ void WindowButton::setGlyph(Glyph glyph)
 
 void WindowButton::paintEvent(QPaintEvent*)
 {
-    const ThemeTokens& t = Theme::tokens();
+    const ThemeTokens& t = m_theme.tokens();
     QPainter p(this);
     const bool close = m_glyph == Glyph::Close;
     QColor background = Qt::transparent;
@@ -56,11 +57,11 @@ void WindowButton::paintEvent(QPaintEvent*)
     }
 }
 
-WindowButtons::WindowButtons(QWidget* parent)
+WindowButtons::WindowButtons(const Theme& theme, QWidget* parent)
     : QWidget(parent),
-      m_minimize(new WindowButton(WindowButton::Glyph::Minimize, this)),
-      m_maximize(new WindowButton(WindowButton::Glyph::Maximize, this)),
-      m_close(new WindowButton(WindowButton::Glyph::Close, this))
+      m_minimize(new WindowButton(WindowButton::Glyph::Minimize, theme, this)),
+      m_maximize(new WindowButton(WindowButton::Glyph::Maximize, theme, this)),
+      m_close(new WindowButton(WindowButton::Glyph::Close, theme, this))
 {
     setObjectName(QStringLiteral("WindowButtons"));
     setAttribute(Qt::WA_StyledBackground);

@@ -7,11 +7,13 @@
 
 namespace korvane {
 
+class Theme;
+
 class WindowButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Glyph { Minimize, Maximize, Restore, Close };
-    WindowButton(Glyph glyph, QWidget* parent = nullptr);
+    WindowButton(Glyph glyph, const Theme& theme, QWidget* parent = nullptr);
     Glyph glyph() const { return m_glyph; }
     void setGlyph(Glyph glyph);
     QSize sizeHint() const override { return {46, 40}; }
@@ -23,12 +25,13 @@ protected:
 
 private:
     Glyph m_glyph;
+    const Theme& m_theme;
 };
 
 class WindowButtons : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowButtons(QWidget* parent = nullptr);
+    explicit WindowButtons(const Theme& theme, QWidget* parent = nullptr);
     /// Shows restore instead of maximise.
     void setMaximized(bool maximized);
     bool showsRestore() const;

@@ -1,4 +1,4 @@
-#include "ui/kit/Theme.h"
+#include "state/Theme.h"
 
 #include "platform/SystemColorScheme.h"
 
@@ -68,14 +68,6 @@ Theme::Theme(QObject* parent) : QObject(parent)
 }
 
 Theme::~Theme() = default;
-
-Theme& Theme::instance()
-{
-    static Theme* theme = nullptr;
-    if (!theme)
-        theme = new Theme(qApp);
-    return *theme;
-}
 
 bool Theme::resolveDark() const
 {

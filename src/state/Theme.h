@@ -1,7 +1,9 @@
 #pragma once
 // One theme with a light and a dark token set (colours, radii, spacing, font sizes). Screens
 // never hard-code a colour: they read the tokens, and the palette and the one style sheet of the
-// program are generated from them. "Follow the system" reads the desktop's colour scheme.
+// program are generated from them. "Follow the system" reads the desktop's colour scheme. The
+// registry holds the run's one theme; it sits with the shared state because both layouts and
+// every screen bind to it.
 #include "core/EnumTable.h"
 
 #include <QColor>
@@ -59,9 +61,8 @@ public:
     explicit Theme(QObject* parent = nullptr);
     ~Theme() override;
 
-    /// The theme of the running program (one per run).
-    static Theme& instance();
-    static const ThemeTokens& tokens() { return instance().m_tokens; }
+    /// The tokens of the look applied now.
+    const ThemeTokens& tokens() const { return m_tokens; }
 
     ThemeMode mode() const { return m_mode; }
     /// Applies the mode to the application: palette, style sheet, and a 200 ms cross-fade of the
