@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -45,6 +46,20 @@ AppShell::~AppShell()
 }
 
 void AppShell::start()
+{
+    // The stores' keys come from the keyring before any store is opened.
+    startAfterKeyring(m_options.folder);
+}
+
+QCoro::Task<void> AppShell::startAfterKeyring(QString folder)
+{
+    QPointer<AppShell> self(this);
+    co_await Startup::loadKeyring(folder);
+    if (self)
+        self->startWithStores();
+}
+
+void AppShell::startWithStores()
 {
     m_services = std::make_unique<Services>(m_options.folder, m_options.clock);
     Services& services = *m_services;
@@ -197,7 +212,8 @@ void AppShell::afterUi()
 void AppShell::bringToFront()
 {
     qInfo("Another start of Korvane asked for this window; bringing it to the front.");
-    m_window->showWindow();
+    if (m_window)
+        m_window->showWindow();
 }
 
 void AppShell::installTrayCallHandler()
