@@ -185,11 +185,12 @@ void AppShell::startWithStores()
     m_window->raise();
     m_window->activateWindow();
 
-    QTimer::singleShot(0, this, &AppShell::afterUi);
+    QTimer::singleShot(0, this, [this] { afterUi(); });
 }
 
-void AppShell::afterUi()
+QCoro::Task<void> AppShell::afterUi()
 {
+    QPointer<AppShell> self(this);
     Services& services = *m_services;
     const KorvaneSecureStorage& secure = services.preferences().secureStorage();
     if (auto key = Startup::createImportExportKey(secure, AppEnv::value(QStringLiteral("AUTHENTICATOR_TRANSFER_KEY"))); !key)
@@ -202,7 +203,10 @@ void AppShell::afterUi()
     if (m_options.startTrayWindow) {
         const auto ids = m_trayWindow->windowIds();
         if (!ids || ids->isEmpty()) {
-            if (auto started = m_trayWindow->start(); !started)
+            const auto started = co_await m_trayWindow->start();
+            if (!self)
+                co_return;
+            if (!started)
                 LogHelper::writeInLog(started.error().message);
         }
     }

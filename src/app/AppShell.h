@@ -58,7 +58,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> startAfterKeyring(QString folder);
     void startWithStores();
-    void afterUi();
+    QCoro::Task<void> afterUi();
     void installTrayCallHandler();
 
     ShellOptions m_options;
