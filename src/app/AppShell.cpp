@@ -30,6 +30,7 @@
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -53,6 +54,20 @@ AppShell::~AppShell()
 }
 
 void AppShell::start()
+{
+    // The stores' keys come from the keyring before any store is opened.
+    startAfterKeyring(m_options.folder);
+}
+
+QCoro::Task<void> AppShell::startAfterKeyring(QString folder)
+{
+    QPointer<AppShell> self(this);
+    co_await Startup::loadKeyring(folder);
+    if (self)
+        self->startWithStores();
+}
+
+void AppShell::startWithStores()
 {
     m_services = std::make_unique<Services>(m_options.folder, m_options.clock);
     Services& services = *m_services;
@@ -178,11 +193,12 @@ void AppShell::start()
     m_window->raise();
     m_window->activateWindow();
 
-    QTimer::singleShot(0, this, &AppShell::afterUi);
+    QTimer::singleShot(0, this, [this] { afterUi(); });
 }
 
-void AppShell::afterUi()
+QCoro::Task<void> AppShell::afterUi()
 {
+    QPointer<AppShell> self(this);
     Services& services = *m_services;
     const KorvaneSecureStorage& secure = services.preferences().secureStorage();
     if (auto key = Startup::createImportExportKey(secure, AppEnv::value(QStringLiteral("AUTHENTICATOR_TRANSFER_KEY"))); !key)
@@ -195,7 +211,10 @@ void AppShell::afterUi()
     if (m_options.startTrayWindow) {
         const auto ids = m_trayWindow->windowIds();
         if (!ids || ids->isEmpty()) {
-            if (auto started = m_trayWindow->start(); !started)
+            const auto started = co_await m_trayWindow->start();
+            if (!self)
+                co_return;
+            if (!started)
                 LogHelper::writeInLog(started.error().message);
         }
     }
@@ -205,7 +224,8 @@ void AppShell::afterUi()
 void AppShell::bringToFront()
 {
     qInfo("Another start of Korvane asked for this window; bringing it to the front.");
-    m_window->showWindow();
+    if (m_window)
+        m_window->showWindow();
 }
 
 void AppShell::installTrayCallHandler()

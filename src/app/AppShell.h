@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace korvane {
 
@@ -34,6 +35,8 @@ public:
     ~AppShell() override;
 
     /// Runs the start-up up to the shown window; the steps that follow the UI run on the loop.
+    /// The keyring is read first, awaited on the loop: without a keyring (or when it has
+    /// answered already) the window is shown before start() returns, otherwise once it answers.
     void start();
 
     Services& services() { return *m_services; }
@@ -53,7 +56,9 @@ Q_SIGNALS:
     void afterUiDone();
 
 private:
-    void afterUi();
+    QCoro::Task<void> startAfterKeyring(QString folder);
+    void startWithStores();
+    QCoro::Task<void> afterUi();
     void installTrayCallHandler();
 
     ShellOptions m_options;

@@ -4,7 +4,9 @@
 #include "storage/AppDatabase.h"
 #include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
+#include "storage/PreferenceKeys.h"
 #include "storage/PreferenceService.h"
+#include "storage/WindowsCredentialsUtils.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -25,6 +27,19 @@ std::optional<QString> text(const QJsonValue& value)
 /// A secure value that "reads as no value": absent or empty.
 bool hasNoValue(const Result<std::optional<QString>>& read) { return read.ok() && (!read.value() || read.value()->isEmpty()); }
 } // namespace
+
+QCoro::Task<void> loadKeyring(QString folder, bool mainWindow)
+{
+    // A failure is logged where it happens; the secure store's calls then fail with it.
+    (void)co_await KorvaneSecureStorage::loadKey(folder, KorvaneSecureStorage::KeyringAccess::system(), mainWindow);
+    QStringList names = secretPreferenceKeys();
+    if (const auto spaces = AppDatabase(folder).getAllBusinessApplications(); spaces) {
+        for (const auto& space : spaces.value())
+            if (space.id && !space.id->isEmpty())
+                names.append(PreferenceKey::companyKeyPrefix + *space.id);
+    }
+    co_await WindowsCredentialsUtils::load(names);
+}
 
 QSize windowSize(const PreferenceService& preferences, const std::optional<Monitor::Metrics>& monitor)
 {

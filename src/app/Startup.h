@@ -11,6 +11,7 @@
 #include <QSize>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace korvane {
 
@@ -19,6 +20,14 @@ class KorvaneSecureStorage;
 class PreferenceService;
 
 namespace Startup {
+
+/// Reads what the stores of `folder` (the application support folder when empty) need from the
+/// keyring, before anything reads them: the secure store's data key, then the credentials older
+/// installations kept there (the secret preferences, each cloud space's company key). Both are
+/// kept in memory, so the stores stay synchronous. Failures are logged; without a keyring in the
+/// session it finishes at once. The tray window's process (`mainWindow` false) leaves the note
+/// of a key kept in a key file to the main window's.
+QCoro::Task<void> loadKeyring(QString folder, bool mainWindow = true);
 
 /// The stored size (1200 by 850 by default), replaced in both dimensions by the monitor's scaled
 /// size when it is wider or taller than that monitor; no monitor, no clamp.

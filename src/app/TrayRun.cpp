@@ -1,5 +1,6 @@
 #include "app/TrayRun.h"
 
+#include "app/Startup.h"
 #include "app/TrayWindowProcess.h"
 #include "core/AppLocalizations.h"
 #include "core/ShellEnums.h"
@@ -62,6 +63,14 @@ void TrayWindow::closeEvent(QCloseEvent* event)
     hide();
 }
 
+namespace {
+QCoro::Task<void> startWhenKeysAreRead(std::function<void()> start)
+{
+    co_await Startup::loadKeyring({}, false);
+    start();
+}
+} // namespace
+
 bool isTrayRun(const QStringList& arguments) { return !arguments.isEmpty() && arguments.first() == QStringLiteral("multi_window"); }
 
 int runTrayWindow(const QStringList& arguments)
@@ -84,37 +93,45 @@ int runTrayWindow(const QStringList& arguments)
         return 0;
     }
 
-    Services services;
-    QTimer::singleShot(0, &services, [&services] { services.initOfflineStores(); });
-    TrayWindow window(services);
-    window.hide();
+    // The stores' keys come from the keyring before any store is opened; the window and the
+    // channel are built once they are read.
+    std::unique_ptr<Services> services;
+    std::unique_ptr<TrayWindow> trayWindow;
+    std::function<void()> build = [&services, &trayWindow, socket, secret] {
+        services = std::make_unique<Services>();
+        QTimer::singleShot(0, services.get(), [s = services.get()] { s->initOfflineStores(); });
+        trayWindow = std::make_unique<TrayWindow>(*services);
+        TrayWindow& window = *trayWindow;
+        window.hide();
 
-    WindowChannel* channel = WindowChannel::connectTo(socket, secret, qApp);
-    channel->setHandler([&window, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
-        if (method == QStringLiteral("showView")) {
-            const int view = args.toInt();
-            if (view == 0) {
+        WindowChannel* channel = WindowChannel::connectTo(socket, secret, qApp);
+        channel->setHandler([&window, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
+            if (method == QStringLiteral("showView")) {
+                const int view = args.toInt();
+                if (view == 0) {
+                    reply(QJsonValue(true));
+                    return;
+                }
+                // The lock state lives in the main window.
+                channel->call(QStringLiteral("isAppLocked"), {}, [&window, view, reply](Result<QJsonValue> locked) {
+                    window.showView(view, locked && locked->toBool());
+                    reply(QJsonValue(true));
+                });
+            } else if (method == QStringLiteral("close")) {
                 reply(QJsonValue(true));
-                return;
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            } else {
+                reply(Error{QStringLiteral("Unknown call ") + method});
             }
-            // The lock state lives in the main window.
-            channel->call(QStringLiteral("isAppLocked"), {}, [&window, view, reply](Result<QJsonValue> locked) {
-                window.showView(view, locked && locked->toBool());
-                reply(QJsonValue(true));
-            });
-        } else if (method == QStringLiteral("close")) {
-            reply(QJsonValue(true));
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        } else {
-            reply(Error{QStringLiteral("Unknown call ") + method});
-        }
-    });
-    // The main window went away (or never answered): the tray window goes too.
-    QObject::connect(channel, &WindowChannel::disconnected, qApp, [] { QCoreApplication::exit(0); });
-    QTimer::singleShot(15000, channel, [channel] {
-        if (!channel->isConnected())
-            QCoreApplication::exit(0);
-    });
+        });
+        // The main window went away (or never answered): the tray window goes too.
+        QObject::connect(channel, &WindowChannel::disconnected, qApp, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(15000, channel, [channel] {
+            if (!channel->isConnected())
+                QCoreApplication::exit(0);
+        });
+    };
+    startWhenKeysAreRead(std::move(build));
     return QApplication::exec();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <QProcess>
+#include <chrono>
+#include <qcoro/qcorotask.h>
 
 namespace korvane {
 
@@ -21,11 +23,15 @@ public:
     explicit TrayWindowProcess(QString folder = {}, QObject* parent = nullptr);
     ~TrayWindowProcess() override;
 
+    /// How long the process may take to start.
+    static constexpr std::chrono::milliseconds kStartTimeout{10000};
+
     /// Answers the tray window's calls.
     void setHandler(WindowChannel::Handler handler);
-    /// Starts the tray window's process once; later calls do nothing. Fails when the channel
-    /// cannot listen or the process cannot start.
-    Result<void> start(const QString& program = {});
+    /// Starts the tray window's process once; later calls (while it runs) do nothing. Awaits the
+    /// process's start on the loop, never blocking it. Fails when the channel cannot listen or the
+    /// process cannot start; a later call then tries again.
+    QCoro::Task<Result<void>> start(QString program = {});
     bool isConnected() const;
 
     // SecondWindows
@@ -38,7 +44,10 @@ Q_SIGNALS:
 
 private:
     WindowChannelServer m_server;
+    void release(QProcess* process);
+
     QPointer<QProcess> m_process;
+    bool m_listening = false;
     WindowChannel::Handler m_handler;
 };
 

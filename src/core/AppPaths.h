@@ -4,9 +4,10 @@
 
 namespace korvane::AppPaths {
 
-/// The application support folder ($XDG_DATA_HOME/Korvane); created on first use.
+/// The application support folder ($XDG_DATA_HOME/Korvane): created when missing, and kept
+/// readable by its owner only (0700) whether it was just made or found.
 QString applicationSupport();
-/// The cache folder ($XDG_CACHE_HOME/Korvane); created on first use.
+/// The cache folder ($XDG_CACHE_HOME/Korvane), made and kept the same way.
 QString cache();
 QString documents();
 QString temporary();

@@ -29,6 +29,33 @@ bool makePrivateFolder(const QString& path)
     return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
 }
 
+bool restrictToOwner(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return ::chmod(name.constData(), st.st_mode & 0700) == 0;
+}
+
+bool makePrivateFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        // The umask may have narrowed the mode further; set it exactly.
+        const bool set = ::fchmod(fd, 0600) == 0;
+        return ::close(fd) == 0 && set;
+    }
+    if (errno != EEXIST)
+        return false;
+    // Narrowing a file that is there is a best effort (it may belong to someone else).
+    restrictToOwner(path);
+    return true;
+}
+
 Result<void> write(const QString& path, const QByteArray& bytes, int mode)
 {
     const QString folder = QFileInfo(path).absolutePath();

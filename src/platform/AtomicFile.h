@@ -21,4 +21,12 @@ Result<QByteArray> read(const QString& path);
 /// Creates the folder and its missing parents with 0700.
 bool makePrivateFolder(const QString& path);
 
+/// Creates `path` empty with 0600 when it is missing (whatever the umask), or takes the group's
+/// and others' rights away from the file that is there (as far as it may). False only when a
+/// missing file could not be created.
+bool makePrivateFile(const QString& path);
+
+/// Takes the group's and others' rights away from `path` when it exists; an absent file is fine.
+bool restrictToOwner(const QString& path);
+
 } // namespace korvane::AtomicFile

@@ -1,29 +1,30 @@
 #include "platform/Keyring.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QPointer>
+#include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
 namespace korvane::Keyring {
 
 namespace {
-constexpr int kTimeoutMs = 5000;
+const QString kNoKeyring = QStringLiteral("No keyring is available");
+const QString kNoAnswer = QStringLiteral("The keyring did not answer");
 
-// Runs a keychain job to completion on a local loop; false when it did not finish in time.
-bool runJob(QKeychain::Job& job)
+// Starts the job and waits for its end or the time-out, whichever comes first. The wait is
+// set up before the job starts, so an answer cannot slip past it. The caller deletes a job that
+// ended; one that did not deletes itself when it does.
+QCoro::Task<bool> run(QKeychain::Job* job, std::chrono::milliseconds timeout)
 {
-    job.setAutoDelete(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec();
-    return finished;
+    job->setAutoDelete(false);
+    QPointer<QKeychain::Job> guard(job);
+    auto finished = qCoro(job, &QKeychain::Job::finished, timeout);
+    job->start();
+    const auto ended = co_await std::move(finished);
+    if (ended)
+        co_return true;
+    if (guard)
+        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+    co_return false;
 }
 } // namespace
 
@@ -34,46 +35,58 @@ bool available()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-ReadResult read(const QString& service, const QString& key)
+QCoro::Task<ReadResult> read(QString service, QString key, std::chrono::milliseconds timeout)
 {
     if (!available())
-        return {Status::Unavailable, {}, QStringLiteral("No keyring is available")};
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(key);
-    if (!runJob(job))
-        return {Status::Unavailable, {}, QStringLiteral("The keyring did not answer")};
-    switch (job.error()) {
-    case QKeychain::NoError: return {Status::Ok, job.binaryData(), {}};
-    case QKeychain::EntryNotFound: return {Status::NotFound, {}, job.errorString()};
-    default: return {Status::Unavailable, {}, job.errorString()};
+        co_return ReadResult{Status::Unavailable, {}, kNoKeyring};
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(key);
+    const bool ended = co_await run(job, timeout);
+    if (!ended)
+        co_return ReadResult{Status::Unavailable, {}, kNoAnswer};
+    ReadResult result;
+    switch (job->error()) {
+    case QKeychain::NoError: result = {Status::Ok, job->binaryData(), {}}; break;
+    case QKeychain::EntryNotFound: result = {Status::NotFound, {}, job->errorString()}; break;
+    default: result = {Status::Unavailable, {}, job->errorString()}; break;
     }
+    job->deleteLater();
+    co_return result;
 }
 
-Result<void> write(const QString& service, const QString& key, const QByteArray& data)
+QCoro::Task<Result<void>> write(QString service, QString key, QByteArray data, std::chrono::milliseconds timeout)
 {
     if (!available())
-        return Error{QStringLiteral("No keyring is available")};
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(key);
-    job.setBinaryData(data);
-    if (!runJob(job))
-        return Error{QStringLiteral("The keyring did not answer")};
-    if (job.error() != QKeychain::NoError)
-        return Error{job.errorString(), int(job.error())};
-    return {};
+        co_return Error{kNoKeyring};
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(key);
+    job->setBinaryData(data);
+    const bool ended = co_await run(job, timeout);
+    if (!ended)
+        co_return Error{kNoAnswer};
+    const QKeychain::Error error = job->error();
+    const QString why = job->errorString();
+    job->deleteLater();
+    if (error != QKeychain::NoError)
+        co_return Error{why, int(error)};
+    co_return Result<void>::success();
 }
 
-Result<void> remove(const QString& service, const QString& key)
+QCoro::Task<Result<void>> remove(QString service, QString key, std::chrono::milliseconds timeout)
 {
     if (!available())
-        return Error{QStringLiteral("No keyring is available")};
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(key);
-    if (!runJob(job))
-        return Error{QStringLiteral("The keyring did not answer")};
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        return Error{job.errorString(), int(job.error())};
-    return {};
+        co_return Error{kNoKeyring};
+    auto* job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(key);
+    const bool ended = co_await run(job, timeout);
+    if (!ended)
+        co_return Error{kNoAnswer};
+    const QKeychain::Error error = job->error();
+    const QString why = job->errorString();
+    job->deleteLater();
+    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
+        co_return Error{why, int(error)};
+    co_return Result<void>::success();
 }
 
 } // namespace korvane::Keyring

@@ -33,24 +33,34 @@ namespace OpenSearchQueue {
 void writeOpenSearchEvent(const QByteArray& eventJson, const QString& fileName, const QString& cacheFolder)
 {
     const QString path = AppPaths::join(queueFolder(cacheFolder), fileName);
-    QJsonArray events;
+    const QByteArray event = eventJson.trimmed();
+    if (!QJsonDocument::fromJson(event).isObject()) {
+        LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: the event is not a JSON object"));
+        return;
+    }
+    QByteArray queue = "[]";
     if (QFile::exists(path)) {
         auto bytes = AtomicFile::read(path);
         if (!bytes.ok()) {
             LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + bytes.error().message);
             return;
         }
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
         if (!doc.isArray()) {
             LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + path + QStringLiteral(" is not a JSON array"));
             return;
         }
-        events = doc.array();
+        queue = bytes->trimmed();
     }
-    const QJsonDocument event = QJsonDocument::fromJson(eventJson);
-    events.append(event.object());
-    auto written = AtomicFile::write(path, QJsonDocument(events).toJson(QJsonDocument::Compact));
+    // The array is extended as text: decoding it into QJsonObjects would sort every queued
+    // event's members, and their order is part of the event's form.
+    queue.chop(1); // the closing "]"
+    queue = queue.trimmed();
+    if (queue != "[")
+        queue += ',';
+    queue += event;
+    queue += ']';
+    auto written = AtomicFile::write(path, queue);
     if (!written.ok())
         LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + written.error().message);
 }
@@ -121,11 +131,14 @@ records::ApplicationInfo OpenSearch::getApplicationInfo() const
 
 records::PlatformInfo OpenSearch::getPlatformInfo() const
 {
+    // The event's fixed machine description: the cluster's indices know these values only.
+    // "model" and "type" stay null.
     records::PlatformInfo info;
-    info.architecture = QSysInfo::currentCpuArchitecture();
-    info.name = QStringLiteral("Linux");
-    info.version = QSysInfo::prettyProductName() + QStringLiteral(" - ") + QSysInfo::kernelVersion() + QStringLiteral(" - ") +
-                   QSysInfo::buildAbi();
+    info.architecture = QStringLiteral("Unknown");
+    info.name = QStringLiteral("Windows");
+    // The product's name, its version and its build: the system's, its release and the kernel.
+    info.version = QSysInfo::prettyProductName() + QStringLiteral(" - ") + QSysInfo::productVersion() + QStringLiteral(" - ") +
+                   QSysInfo::kernelVersion();
     return info;
 }
 

@@ -7,10 +7,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QtDebug>
 #include <cerrno>
 #include <sodium.h>
+#include <utility>
 
 namespace korvane {
 
@@ -25,11 +27,19 @@ const QString kKeyringService = QStringLiteral("Korvane");
 const QString kKeyringEntry = QStringLiteral("secure-storage-key");
 const QString kKeyFileName = QStringLiteral("secure_storage.key");
 
-// The data key of a folder's stores, found once per process.
-QHash<QString, QByteArray>& keyCache()
+// What this run knows of each folder's data key: the key, once found; otherwise why the
+// keyring did not give it (the store's calls then fail with that reason).
+struct KeyState {
+    QHash<QString, QByteArray> keys;
+    QHash<QString, QString> keyringMisses;
+    QSet<QString> reportedMisses;
+    bool keyFileReported = false;
+};
+
+KeyState& keyState()
 {
-    static QHash<QString, QByteArray> cache;
-    return cache;
+    static KeyState state;
+    return state;
 }
 
 QByteArray randomKey()
@@ -39,19 +49,64 @@ QByteArray randomKey()
     return key;
 }
 
-// Finds the data key for the stores of `folder`, creating it only when no store could depend on
-// an existing one: a keyring that does not answer today must not cost the user every secret.
+QString keyFileOf(const QString& folder) { return AppPaths::join(folder, kKeyFileName); }
+
+// Once per run: where the key is when no keyring keeps it.
+void reportKeyFile(const QString& keyFile)
+{
+    if (std::exchange(keyState().keyFileReported, true))
+        return;
+    LogHelper::writeInLog(QStringLiteral("No keyring holds the secure storage key; it is kept in the key file ") + keyFile +
+                          QStringLiteral(", which only this user can read."));
+}
+
+// Logs a folder's key failure once per run (every later call of its stores fails the same way).
+Error reported(const QString& folder, Error error)
+{
+    if (!keyState().reportedMisses.contains(folder)) {
+        keyState().reportedMisses.insert(folder);
+        LogHelper::writeInLog(error.message);
+    }
+    return error;
+}
+
+Error missingKey(const QString& folder, const QString& why) { return reported(folder, Error{why, JsonMapFile::Unavailable}); }
+
+Result<QByteArray> keepKey(const QString& folder, QByteArray key)
+{
+    keyState().keys.insert(folder, key);
+    keyState().keyringMisses.remove(folder);
+    return key;
+}
+
+// A new key in a key file beside the stores (no keyring keeps it).
+Result<QByteArray> newKeyFile(const QString& folder)
+{
+    const QString keyFile = keyFileOf(folder);
+    const QByteArray key = randomKey();
+    auto written = AtomicFile::write(keyFile, key, AtomicFile::kPrivateMode);
+    if (!written)
+        return Error{QStringLiteral("The secure storage key cannot be saved: ") + written.error().message,
+                     JsonMapFile::Unavailable};
+    reportKeyFile(keyFile);
+    return keepKey(folder, key);
+}
+
+// The key of the stores of `folder`, without waiting for anything: from memory, from the key
+// file, or (with no keyring in this session) a new key file. The keyring itself is asked only by
+// loadKey(). A new key is made only when no store could depend on an existing one: a keyring that
+// does not answer today must not cost the user every secret.
 Result<QByteArray> dataKey(const QString& folder, const QString& storePath)
 {
-    if (auto it = keyCache().constFind(folder); it != keyCache().cend())
+    if (auto it = keyState().keys.constFind(folder); it != keyState().keys.cend())
         return *it;
 
-    const QString keyFile = AppPaths::join(folder, kKeyFileName);
+    const QString keyFile = keyFileOf(folder);
     if (QFileInfo::exists(keyFile)) {
         auto bytes = AtomicFile::read(keyFile);
         if (bytes && bytes->size() == kKeyBytes) {
-            keyCache().insert(folder, *bytes);
-            return *bytes;
+            reportKeyFile(keyFile);
+            return keepKey(folder, *bytes);
         }
         if (!bytes)
             return Error{QStringLiteral("The secure storage key cannot be read: ") + bytes.error().message,
@@ -61,29 +116,19 @@ Result<QByteArray> dataKey(const QString& folder, const QString& storePath)
         QFile::remove(aside);
         QFile::rename(keyFile, aside);
         LogHelper::writeInLog(QStringLiteral("The secure storage key file was damaged and was moved aside to ") + aside);
-    } else if (Keyring::available()) {
-        const auto stored = Keyring::read(kKeyringService, kKeyringEntry);
-        if (stored.status == Keyring::Status::Ok && stored.data.size() == kKeyBytes) {
-            keyCache().insert(folder, stored.data);
-            return stored.data;
-        }
-        if (stored.status == Keyring::Status::Unavailable && QFileInfo::exists(storePath))
-            return Error{QStringLiteral("The keyring holding the secure storage key did not answer: ") + stored.error,
-                         JsonMapFile::Unavailable};
+        return newKeyFile(folder);
     }
-
-    const QByteArray key = randomKey();
-    if (Keyring::available() && Keyring::write(kKeyringService, kKeyringEntry, key)) {
-        keyCache().insert(folder, key);
-        return key;
-    }
-    auto written = AtomicFile::write(keyFile, key, AtomicFile::kPrivateMode);
-    if (!written)
-        return Error{QStringLiteral("The secure storage key cannot be saved: ") + written.error().message,
-                     JsonMapFile::Unavailable};
-    keyCache().insert(folder, key);
-    return key;
+    if (auto miss = keyState().keyringMisses.constFind(folder); miss != keyState().keyringMisses.cend())
+        return Error{*miss, JsonMapFile::Unavailable};
+    if (Keyring::available())
+        return Error{QStringLiteral("The secure storage key has not been read from the keyring yet"), JsonMapFile::Unavailable};
+    if (QFileInfo::exists(storePath))
+        return missingKey(folder, QStringLiteral("The secure storage key is missing: there is no key file ") + keyFile +
+                                      QStringLiteral(" and no keyring answered; the secure store is left as it is."));
+    return newKeyFile(folder);
 }
+
+QString storePathOf(const QString& folder) { return AppPaths::join(folder, KorvaneSecureStorage::defaultFileName()); }
 
 JsonMapFile::Codec encryptedCodec(const QString& folder, const QString& storePath)
 {
@@ -137,7 +182,65 @@ QString resolvedFolder(const QString& folder)
     return folder.isEmpty() ? AppPaths::applicationSupport() : QFileInfo(folder).absoluteFilePath();
 }
 
+QCoro::Task<Keyring::ReadResult> readSystemKey() { return Keyring::read(kKeyringService, kKeyringEntry); }
+QCoro::Task<Result<void>> writeSystemKey(QByteArray key) { return Keyring::write(kKeyringService, kKeyringEntry, std::move(key)); }
+
 } // namespace
+
+KorvaneSecureStorage::KeyringAccess KorvaneSecureStorage::KeyringAccess::system()
+{
+    return {&Keyring::available, &readSystemKey, &writeSystemKey};
+}
+
+QCoro::Task<Result<void>> KorvaneSecureStorage::loadKey(QString folder, KeyringAccess keyring, bool reportKeyFile)
+{
+    if (!reportKeyFile)
+        keyState().keyFileReported = true;
+    const QString dir = resolvedFolder(folder);
+    const QString storePath = storePathOf(dir);
+    if (keyState().keys.contains(dir) || QFileInfo::exists(keyFileOf(dir)) || !keyring.available()) {
+        auto key = dataKey(dir, storePath);
+        if (!key)
+            co_return reported(dir, key.error());
+        co_return Result<void>::success();
+    }
+
+    const auto read = keyring.read;
+    const Keyring::ReadResult stored = co_await read();
+    if (stored.status == Keyring::Status::Ok && stored.data.size() == kKeyBytes) {
+        (void)keepKey(dir, stored.data);
+        co_return Result<void>::success();
+    }
+    if (QFileInfo::exists(storePath)) {
+        // The store was written with a key the keyring does not give now: leave it alone, and
+        // let its calls fail until the keyring gives the key again.
+        QString why;
+        if (stored.status == Keyring::Status::Ok)
+            why = QStringLiteral("The keyring's secure storage key has the wrong size");
+        else if (stored.status == Keyring::Status::NotFound)
+            why = QStringLiteral("The keyring holds no secure storage key");
+        else
+            why = QStringLiteral("The keyring holding the secure storage key did not answer: ") + stored.error;
+        why += QStringLiteral("; the secure store ") + storePath + QStringLiteral(" is left as it is.");
+        keyState().keyringMisses.insert(dir, why);
+        co_return missingKey(dir, why);
+    }
+
+    const QByteArray key = randomKey();
+    const auto write = keyring.write;
+    const Result<void> kept = co_await write(key);
+    if (kept) {
+        (void)keepKey(dir, key);
+        co_return Result<void>::success();
+    }
+    LogHelper::writeInLog(QStringLiteral("The keyring did not keep the secure storage key: ") + kept.error().message);
+    auto made = newKeyFile(dir);
+    if (!made)
+        co_return reported(dir, made.error());
+    co_return Result<void>::success();
+}
+
+void KorvaneSecureStorage::forgetKeys() { keyState() = KeyState{}; }
 
 KorvaneSecureStorage::KorvaneSecureStorage(QString fileName, QString folder)
     : m_file([&] {

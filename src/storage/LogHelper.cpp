@@ -1,12 +1,17 @@
 #include "storage/LogHelper.h"
 
 #include "core/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -28,9 +33,9 @@ bool LogHelper::logFileExist() { return QFile::exists(getLogFilePath()); }
 
 bool LogHelper::createLogFile()
 {
-    QFile file(getLogFilePath());
-    if (!file.exists())
-        file.open(QIODevice::WriteOnly | QIODevice::Append); // creates it empty; errors are swallowed
+    // Creates it owner-only, or narrows a file an older version left readable by others; errors
+    // are swallowed.
+    AtomicFile::makePrivateFile(getLogFilePath());
     return true;
 }
 
@@ -54,11 +59,25 @@ bool LogHelper::writeInLog(const QString& message)
     record += " | ";
     record += message.toUtf8();
 
-    // One unbuffered write in append mode: the kernel places each record at the end of the file
-    // as a whole, so two processes logging at once interleave records, never bytes.
-    QFile file(getLogFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        file.write(record);
+    // One write in append mode: the kernel places each record at the end of the file as a whole,
+    // so two processes logging at once interleave records, never bytes. A missing file is made
+    // owner-only first.
+    const QByteArray name = QFile::encodeName(getLogFilePath());
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && AtomicFile::makePrivateFile(getLogFilePath()))
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    qsizetype written = 0;
+    while (written < record.size()) {
+        const ssize_t n = ::write(fd, record.constData() + written, size_t(record.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    ::close(fd);
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     static QString getLogFilePath();
     static bool logFileExist();
 
-    /// Creates the file (and its folders) empty when missing. Never fails.
+    /// Creates the file (and its folders) empty and owner-only when missing; narrows an existing
+    /// file to its owner. Never fails.
     static bool createLogFile();
 
     /// Appends one record: " \n ----------------- \n <version>: <UTC time> | <message>".

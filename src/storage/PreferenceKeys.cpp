@@ -108,13 +108,19 @@ std::optional<PreferenceKeyInfo> preferenceKeyInfo(QStringView key)
     return preferenceKeyTable()[*it];
 }
 
-bool isSecretPreferenceKey(QStringView key)
+const QStringList& secretPreferenceKeys()
 {
-    static const QSet<QString> secret = {
+    static const QStringList keys = {
         QStringLiteral("accessToken"), QStringLiteral("refreshToken"), QStringLiteral("tokenIdOstrel"),
         QStringLiteral("companyKey"), QStringLiteral("davDataKey"), QStringLiteral("masterKeyLessKey"),
         QStringLiteral("importExportKey"), QStringLiteral("pelmKey"), QStringLiteral("deviceKey"),
         QStringLiteral("masterPassword")};
+    return keys;
+}
+
+bool isSecretPreferenceKey(QStringView key)
+{
+    static const QSet<QString> secret(secretPreferenceKeys().cbegin(), secretPreferenceKeys().cend());
     return secret.contains(key.toString()) || key.startsWith(PreferenceKey::companyKeyPrefix);
 }
 

@@ -4,6 +4,7 @@
 // always live in the secure store, whatever a caller asks.
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -23,6 +24,8 @@ std::optional<PreferenceKeyInfo> preferenceKeyInfo(QStringView key);
 
 /// Tokens, company and data keys: never kept in the plain preferences.
 bool isSecretPreferenceKey(QStringView key);
+/// The secret keys of fixed names (a space's company key is the prefix and the space's id).
+const QStringList& secretPreferenceKeys();
 
 namespace PreferenceKey {
 // Keys used by several layers; the rest are in the table.

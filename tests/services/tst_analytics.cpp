@@ -24,7 +24,15 @@ QJsonArray queued(const QString& name)
     return QJsonDocument::fromJson(f.readAll()).array();
 }
 
-QStringList keysInOrder(const QByteArray& json)
+QByteArray queuedText(const QString& name)
+{
+    QFile f(queueFile(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The member names of the objects `depth` levels deep, in the order the text has them (the
+// events of a queue file are at depth 2, their parts at depth 3).
+QStringList keysAtDepth(const QByteArray& json, int wanted)
 {
     QStringList keys;
     int depth = 0;
@@ -36,7 +44,7 @@ QStringList keysInOrder(const QByteArray& json)
             if (c == '\\') { ++i; continue; }
             if (c == '"') {
                 inString = false;
-                if (depth == 1 && i + 1 < json.size() && json[i + 1] == ':')
+                if (depth == wanted && i + 1 < json.size() && json[i + 1] == ':')
                     keys.append(QString::fromUtf8(json.mid(start, i - start)));
             }
             continue;
@@ -91,16 +99,62 @@ private Q_SLOTS:
         QCOMPARE(events.size(), 1);
         const QJsonObject e = events.first().toObject();
         QCOMPARE(e.value("type").toString(), QString("ApplicationStart"));
-        QCOMPARE(e.value("platform").toObject().value("name").toString(), QString("Linux"));
+        const QJsonObject platform = e.value("platform").toObject();
+        QCOMPARE(platform.value("architecture").toString(), QString("Unknown"));
+        QCOMPARE(platform.value("name").toString(), QString("Windows"));
+        QVERIFY(platform.value("model").isNull());
+        QVERIFY(platform.value("type").isNull());
+        QCOMPARE(platform.value("version").toString().count(" - "), 2);
+        QCOMPARE(e.value("application").toObject().value("name").toString(), QString("Korvane"));
         QCOMPARE(e.value("language").toString(), QString("en-US"));
         QCOMPARE(e.value("theme").toString(), QString("System"));
         QVERIFY(e.value("uiMode").isNull());
         QCOMPARE(e.value("eventDate").toString(), QString("2023-11-14T22:13:20.000Z"));
         QCOMPARE(e.value("installID").toString(), OpenSearch::installId());
         QVERIFY(!e.value("installID").toString().contains(QString::fromLatin1(QSysInfo::machineUniqueId())));
-        records::GeneralEvent ordered;
-        QCOMPARE(keysInOrder(ordered.toJson()), QStringList({"type", "application", "eventDate", "eventID", "installID",
-                                                            "platform", "theme", "language", "uiMode"}));
+    }
+
+    // Every write rewrites the queue file; its events keep their members in the event's order,
+    // and events queued earlier stay exactly as they were written.
+    void queueFileKeepsMemberOrder_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("general") << "korvane_general_events"
+                                 << QStringList{"type", "application", "eventDate", "eventID", "installID", "platform",
+                                                "theme", "language", "uiMode"};
+        QTest::newRow("data source") << "korvane_datasource_events"
+                                     << QStringList{"type", "application", "eventDate", "eventID", "platform", "installID"};
+        QTest::newRow("feature") << "korvane_feature_events"
+                                 << QStringList{"application", "eventDate", "eventID", "installID", "platform",
+                                                "featureType", "featureSubtype", "featureSubtype2"};
+    }
+    void queueFileKeepsMemberOrder()
+    {
+        QFETCH(QString, index);
+        QFETCH(QStringList, members);
+        const QByteArray earlier = R"([ {"zeta": 1, "alpha": {"y": 2, "b": 3}} ])";
+        QVERIFY(QDir().mkpath(AppPaths::join(AppPaths::cache(), "open_search")));
+        QFile seeded(queueFile(index));
+        QVERIFY(seeded.open(QIODevice::WriteOnly));
+        seeded.write(earlier);
+        seeded.close();
+
+        for (int i = 0; i < 2; ++i) {
+            if (index == OpenSearch::kGeneralIndex)
+                openSearch().writeGeneralEvent();
+            else if (index == OpenSearch::kDatasourceIndex)
+                openSearch().writeDatasourceEvent(DatasourceEventType::Business);
+            else
+                openSearch().writeFeatureEvent(FeatureEventType::QrCodeAdd, "ResultFeatureType.Success");
+        }
+
+        const QByteArray text = queuedText(index);
+        QCOMPARE(queued(index).size(), 3);
+        QVERIFY2(text.startsWith(R"([ {"zeta": 1, "alpha": {"y": 2, "b": 3}},)"), text.constData());
+        QCOMPARE(keysAtDepth(text, 2), (QStringList{"zeta", "alpha"} + members + members));
+        const QStringList parts = QStringList{"name", "version"} + QStringList{"architecture", "name", "model", "version", "type"};
+        QCOMPARE(keysAtDepth(text, 3), (QStringList{"y", "b"} + parts + parts));
     }
 
     void languageAndTheme_data()

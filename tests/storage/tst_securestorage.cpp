@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
 
 using namespace korvane;
@@ -29,6 +30,48 @@ int modeOf(const QString& path)
     ::stat(QFile::encodeName(path).constData(), &st);
     return int(st.st_mode & 0777);
 }
+
+int countInLog(const QString& text) { return int(LogHelper::getContentOfLogFile().value_or(QString()).count(text)); }
+
+// A keyring in place of the desktop's: answers on a later turn of the loop, as a real one does.
+struct FakeKeyring {
+    bool available = true;
+    Keyring::Status status = Keyring::Status::NotFound;
+    QByteArray stored;
+    bool keeps = true;
+    int writes = 0;
+};
+
+QCoro::Task<Keyring::ReadResult> fakeRead(std::shared_ptr<FakeKeyring> keyring)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_return Keyring::ReadResult{keyring->status, keyring->stored, QStringLiteral("fake keyring")};
+}
+
+QCoro::Task<Result<void>> fakeWrite(std::shared_ptr<FakeKeyring> keyring, QByteArray key)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    ++keyring->writes;
+    if (!keyring->keeps)
+        co_return Error{QStringLiteral("the fake keyring is locked")};
+    keyring->status = Keyring::Status::Ok;
+    keyring->stored = key;
+    co_return Result<void>::success();
+}
+
+KorvaneSecureStorage::KeyringAccess access(const std::shared_ptr<FakeKeyring>& keyring)
+{
+    return {[keyring] { return keyring->available; }, [keyring] { return fakeRead(keyring); },
+            [keyring](QByteArray key) { return fakeWrite(keyring, std::move(key)); }};
+}
+
+Result<void> loadKey(const QString& folder, const std::shared_ptr<FakeKeyring>& keyring)
+{
+    auto loading = KorvaneSecureStorage::loadKey(folder, access(keyring));
+    return QCoro::waitFor(std::move(loading));
+}
+
+const QString kKeyFileLine = QStringLiteral("No keyring holds the secure storage key");
 } // namespace
 
 class TestSecureStorage : public QObject {
@@ -36,7 +79,11 @@ class TestSecureStorage : public QObject {
     std::unique_ptr<test::IsolatedHome> m_home;
 
 private Q_SLOTS:
-    void init() { m_home = std::make_unique<test::IsolatedHome>(); }
+    void init()
+    {
+        KorvaneSecureStorage::forgetKeys();
+        m_home = std::make_unique<test::IsolatedHome>();
+    }
     void cleanup() { m_home.reset(); }
 
     void emptyStoreAnswersWithoutCreatingAFile()
@@ -158,6 +205,112 @@ private Q_SLOTS:
         QVERIFY(store.write(QStringLiteral("a"), QStringLiteral("b")).ok());
         QCOMPARE(fileBytes(store.keyFilePath()).size(), 32);
         QCOMPARE(**store.read(QStringLiteral("a")), QStringLiteral("b"));
+    }
+
+    // Without a keyring the key sits in a key file beside the store, and the log says so once
+    // in a run, however many stores and calls use it.
+    void keyFileIsReportedOncePerRun()
+    {
+        const KorvaneSecureStorage store;
+        QVERIFY(store.write(QStringLiteral("a"), QStringLiteral("1")).ok());
+        QCOMPARE(**KorvaneSecureStorage().read(QStringLiteral("a")), QStringLiteral("1"));
+        QVERIFY(QCoro::waitFor(KorvaneSecureStorage::loadKey()).ok());
+        const KorvaneSecureStorage elsewhere(KorvaneSecureStorage::defaultFileName(), m_home->path() + QStringLiteral("/other"));
+        QVERIFY(elsewhere.write(QStringLiteral("b"), QStringLiteral("2")).ok());
+        QCOMPARE(modeOf(store.keyFilePath()), 0600);
+        QCOMPARE(countInLog(kKeyFileLine), 1);
+
+        // The tray window's process of the same run leaves the note to the main window's.
+        KorvaneSecureStorage::forgetKeys();
+        QVERIFY(QCoro::waitFor(KorvaneSecureStorage::loadKey({}, KorvaneSecureStorage::KeyringAccess::system(), false)).ok());
+        QCOMPARE(**store.read(QStringLiteral("a")), QStringLiteral("1"));
+        QCOMPARE(countInLog(kKeyFileLine), 1);
+    }
+
+    // A new key goes to the keyring, not to a file; the next run finds it there, awaited before
+    // the store is used, and the store's calls stay synchronous.
+    void keyringKeepsTheKeyAcrossRuns()
+    {
+        const QString folder = m_home->path() + QStringLiteral("/data");
+        auto keyring = std::make_shared<FakeKeyring>();
+        QVERIFY(loadKey(folder, keyring).ok());
+        QCOMPARE(keyring->writes, 1);
+        QCOMPARE(keyring->stored.size(), 32);
+        const KorvaneSecureStorage store(KorvaneSecureStorage::defaultFileName(), folder);
+        QVERIFY(store.write(QStringLiteral("token"), QStringLiteral("t")).ok());
+
+        KorvaneSecureStorage::forgetKeys(); // the next run
+        auto loading = KorvaneSecureStorage::loadKey(folder, access(keyring));
+        QVERIFY(!loading.isReady()); // the keyring is awaited on the loop, not waited for in place
+        QVERIFY(QCoro::waitFor(std::move(loading)).ok());
+        QCOMPARE(**store.read(QStringLiteral("token")), QStringLiteral("t"));
+        QCOMPARE(keyring->writes, 1);
+        QVERIFY(!QFile::exists(store.keyFilePath()));
+        QCOMPARE(countInLog(kKeyFileLine), 0);
+    }
+
+    // A store whose key the keyring does not give now is never re-keyed nor moved aside: the
+    // calls fail (once in the log) and the file stays as it was for the day the key is back.
+    void storeWithoutItsKeyIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("not found") << true << int(Keyring::Status::NotFound) << QByteArray();
+        QTest::newRow("no answer") << true << int(Keyring::Status::Unavailable) << QByteArray();
+        QTest::newRow("key of the wrong size") << true << int(Keyring::Status::Ok) << QByteArray("short");
+        QTest::newRow("no keyring in the session") << false << int(Keyring::Status::Unavailable) << QByteArray();
+    }
+    void storeWithoutItsKeyIsLeftAlone()
+    {
+        QFETCH(bool, available);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        const QString folder = m_home->path() + QStringLiteral("/data");
+        auto keyring = std::make_shared<FakeKeyring>();
+        QVERIFY(loadKey(folder, keyring).ok());
+        const KorvaneSecureStorage store(KorvaneSecureStorage::defaultFileName(), folder);
+        QVERIFY(store.write(QStringLiteral("token"), QStringLiteral("t")).ok());
+        const QByteArray before = fileBytes(store.filePath());
+
+        KorvaneSecureStorage::forgetKeys();
+        keyring->available = available;
+        keyring->status = Keyring::Status(status);
+        keyring->stored = answer;
+        const Result<void> loaded = loadKey(folder, keyring);
+        QVERIFY(!loaded.ok());
+        QCOMPARE(loaded.error().code, int(JsonMapFile::Unavailable));
+        QVERIFY(!store.read(QStringLiteral("token")).ok());
+        QVERIFY(!store.write(QStringLiteral("other"), QStringLiteral("o")).ok());
+        QVERIFY(!store.keys().ok());
+
+        QCOMPARE(fileBytes(store.filePath()), before);
+        QVERIFY(setAsideFiles(folder).isEmpty());
+        QVERIFY(!QFile::exists(store.keyFilePath()));
+        QCOMPARE(keyring->writes, 1);
+        QCOMPARE(countInLog(QStringLiteral("is left as it is")), 1);
+    }
+
+    // A keyring that will not keep a new key leaves it to a key file; that is logged.
+    void keyringRefusingANewKeyFallsBackToAKeyFile()
+    {
+        const QString folder = m_home->path() + QStringLiteral("/data");
+        auto keyring = std::make_shared<FakeKeyring>();
+        keyring->keeps = false;
+        QVERIFY(loadKey(folder, keyring).ok());
+        const KorvaneSecureStorage store(KorvaneSecureStorage::defaultFileName(), folder);
+        QVERIFY(store.write(QStringLiteral("token"), QStringLiteral("t")).ok());
+        QCOMPARE(fileBytes(store.keyFilePath()).size(), 32);
+        QCOMPARE(modeOf(store.keyFilePath()), 0600);
+        QCOMPARE(countInLog(QStringLiteral("The keyring did not keep the secure storage key: the fake keyring is locked")), 1);
+        QCOMPARE(countInLog(kKeyFileLine), 1);
+
+        // The key file wins over the keyring in the next run.
+        KorvaneSecureStorage::forgetKeys();
+        keyring->keeps = true;
+        QVERIFY(loadKey(folder, keyring).ok());
+        QCOMPARE(**store.read(QStringLiteral("token")), QStringLiteral("t"));
+        QCOMPARE(keyring->writes, 1);
     }
 
     void twoProcessesWritingLoseNothing()

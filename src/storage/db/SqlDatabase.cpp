@@ -1,5 +1,7 @@
 #include "storage/db/SqlDatabase.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cerrno>
+#include <cstring>
 
 namespace korvane {
 
@@ -96,8 +101,17 @@ Result<std::shared_ptr<SqlDatabase>> SqlDatabase::open(const QString& path, Chec
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return Error{QStringLiteral("Not a database file: ") + path, 2};
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!AtomicFile::makePrivateFolder(info.absolutePath()))
         return Error{QStringLiteral("Cannot create the folder of ") + path, 2};
+    // The file exists, owner-only, before SQLite opens it: SQLite gives its journal, WAL and
+    // shared-memory files the database file's mode, so they are private too. Side files left by
+    // an older version are narrowed as well.
+    if (!AtomicFile::makePrivateFile(path))
+        return Error{QStringLiteral("Cannot create ") + path + QStringLiteral(": ") +
+                         QString::fromLocal8Bit(std::strerror(errno)),
+                     2};
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        AtomicFile::restrictToOwner(path + QLatin1String(side));
 
     const QString name = QStringLiteral("korvane-sql-") + QString::number(++g_connectionCounter);
     std::shared_ptr<SqlDatabase> db(new SqlDatabase(path, name));
