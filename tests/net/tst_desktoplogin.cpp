@@ -5,7 +5,7 @@
 #include "net/Jwt.h"
 #include "net/crypto/CryptoUtils.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -37,11 +37,9 @@ FormFields formOf(const QJsonObject& request)
 
 } // namespace
 
-class TestDesktopLogin : public QObject {
+class TestDesktopLogin : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<DesktopLoginManager> m_manager;
     QList<Outcome> m_outcomes;
 
@@ -56,30 +54,15 @@ private:
     }
     int polls() { return int(m_net->requests(QStringLiteral("/auth/token")).size()); }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        NetFixture::useBuiltCryptoLibrary();
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
-        m_net->context().signInPollInterval = std::chrono::milliseconds(20);
-        m_manager = std::make_unique<DesktopLoginManager>(m_net->context());
+        context().signInPollInterval = std::chrono::milliseconds(20);
+        m_manager = std::make_unique<DesktopLoginManager>(context());
         m_outcomes.clear();
-        NetFixture::clearLog();
     }
+    void tearDownTest() override { m_manager.reset(); }
 
-    void cleanup()
-    {
-        m_manager.reset();
-        m_net.reset();
-    }
-
+private Q_SLOTS:
     void deviceAuthorizationForm_data()
     {
         QTest::addColumn<QString>("parameters");

@@ -5,10 +5,8 @@
 #include "net/PersonalHttpRequests.h"
 #include "net/TokenHelper.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
-
-#include <QTcpServer>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -18,39 +16,17 @@ namespace {
 const QStringList kBusinessHeaders = {QStringLiteral("Content-Type"), QStringLiteral("Accept"), QStringLiteral("Authorization"),
                                       QStringLiteral("brimvale-platform"), QStringLiteral("User-Agent")};
 
-/// A loopback port nothing listens on.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 } // namespace
 
-class TestHttpHelpers : public QObject {
+class TestHttpHelpers : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<TokenHelper> m_tokens;
     QString m_accessToken;
 
-    NetContext& context() { return m_net->context(); }
-
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
         m_tokens = std::make_unique<TokenHelper>(context());
-        NetFixture::clearLog();
         m_net->addBusinessSpace(QStringLiteral("biz-1"), m_net->peerHost());
         m_accessToken = accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), 3600);
         m_net->storeRecord(QStringLiteral("biz-1"), {{QStringLiteral("accessToken"), m_accessToken},
@@ -58,13 +34,9 @@ private Q_SLOTS:
                                                      {QStringLiteral("idToken"), QStringLiteral("id")},
                                                      {QStringLiteral("companyKey"), QStringLiteral("key")}});
     }
+    void tearDownTest() override { m_tokens.reset(); }
 
-    void cleanup()
-    {
-        m_tokens.reset();
-        m_net.reset();
-    }
-
+private Q_SLOTS:
     // ---- Business ----------------------------------------------------------------------------
 
     void businessSendsWhatItWasGiven_data()

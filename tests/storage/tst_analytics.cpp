@@ -3,6 +3,7 @@
 #include "storage/PreferenceService.h"
 #include "storage/StorageTestUtil.h"
 #include "storage/analytics/OpenSearch.h"
+#include "support/JsonKeys.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -24,29 +25,6 @@ QJsonArray queued(const QString& name)
     return QJsonDocument::fromJson(f.readAll()).array();
 }
 
-QStringList keysInOrder(const QByteArray& json)
-{
-    QStringList keys;
-    int depth = 0;
-    bool inString = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\') { ++i; continue; }
-            if (c == '"') {
-                inString = false;
-                if (depth == 1 && i + 1 < json.size() && json[i + 1] == ':')
-                    keys.append(QString::fromUtf8(json.mid(start, i - start)));
-            }
-            continue;
-        }
-        if (c == '"') { inString = true; start = i + 1; }
-        else if (c == '{' || c == '[') ++depth;
-        else if (c == '}' || c == ']') --depth;
-    }
-    return keys;
-}
 } // namespace
 
 class TestAnalytics : public QObject {
