@@ -89,9 +89,9 @@ HttpTransport::HttpTransport() : HttpTransport(TlsTrust::configuration()) {}
 
 HttpTransport::~HttpTransport() = default;
 
-QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::optional<std::chrono::milliseconds> deadline)
+QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, HttpLimits limits)
 {
-    const QDeadlineTimer until = deadline ? QDeadlineTimer(*deadline) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const QDeadlineTimer until = limits.deadline ? QDeadlineTimer(*limits.deadline) : QDeadlineTimer(QDeadlineTimer::Forever);
     for (int hop = 0;; ++hop) {
         if (!isHttpUrl(request.url))
             co_return failure(TransportFailure::Other,
@@ -103,6 +103,8 @@ QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::op
         qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        // Qt's transfer time-out is an inactivity window: it starts again whenever a byte moves.
+        qrequest.setTransferTimeout(limits.inactivity ? int(std::max<qint64>(1, limits.inactivity->count())) : 0);
         for (const auto& [name, value] : request.headers.pairs())
             qrequest.setRawHeader(name.toUtf8(), value.toUtf8());
         // A text body without a type is sent as what it is, not as Qt's form default.
@@ -136,6 +138,10 @@ QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::op
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || status.toInt() <= 0) {
             const QNetworkReply::NetworkError error = reply->error();
+            // Nothing else cancels the reply: a cancel or time-out here is the inactivity window.
+            if (limits.inactivity && (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError))
+                co_return failure(TransportFailure::Deadline,
+                                  QStringLiteral("The request stalled: no data moved for %1 ms").arg(limits.inactivity->count()));
             co_return failure(error == QNetworkReply::NoError ? TransportFailure::Other : classify(error),
                               reply->errorString());
         }

@@ -1,6 +1,7 @@
 // The Business, Personal and plain request helpers against the local peer over TLS: what is sent
 // (method, path, query, headers in order, body), the substitutes for offline and failed sends, the
-// status logging, and redirects that never carry a token to another origin.
+// status logging, redirects that never carry a token to another origin, and the inactivity window
+// that ends a silent exchange but not a slow one.
 #include "net/BusinessRequests.h"
 #include "net/PersonalHttpRequests.h"
 #include "net/TokenHelper.h"
@@ -311,6 +312,59 @@ private Q_SLOTS:
         const HttpAnswer answer = run(requests.get(QStringLiteral("/vaults"), run(requests.createHttpRequestHeader())));
         QCOMPARE(answer.status, 301);
         QCOMPARE(m_net->requests(QStringLiteral("/api/moved")).size(), 0);
+    }
+
+    // ---- time limits -------------------------------------------------------------------------
+
+    void onlyASilentExchangeIsEnded_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("Business, bytes keep coming") << "business" << false;
+        QTest::newRow("Business, silent peer") << "business" << true;
+        QTest::newRow("Personal, bytes keep coming") << "personal" << false;
+        QTest::newRow("Personal, silent peer") << "personal" << true;
+    }
+    void onlyASilentExchangeIsEnded()
+    {
+        QFETCH(QString, helper);
+        QFETCH(bool, silent);
+        // The trickle lasts far longer than the window (and than the small exchanges' deadline),
+        // but no gap between its bytes comes near the window.
+        const std::chrono::milliseconds window(800);
+        context().transferInactivity = window;
+        context().clientTimeout = window;
+        const QByteArray body(20, 'a');
+        QJsonObject answer{{QStringLiteral("method"), QStringLiteral("GET")},
+                           {QStringLiteral("path"), QStringLiteral("/api/attachments/1")},
+                           {QStringLiteral("body"), QString::fromLatin1(body)}};
+        answer.insert(silent ? QStringLiteral("delayMs") : QStringLiteral("byteDelayMs"), silent ? 3000 : 100);
+        QVERIFY(m_net->script(answer).ok());
+
+        if (helper == QLatin1String("business")) {
+            BusinessRequests requests(context(), *m_tokens);
+            const HttpAnswer got = run(requests.get(QStringLiteral("/attachments/1"), {}));
+            if (silent) {
+                // A Business request never fails: the ended exchange is the logged 500 substitute.
+                QCOMPARE(got.status, HttpAnswer::kSendFailed);
+                QVERIFY(!got.request);
+                QVERIFY(NetFixture::logText().contains(QLatin1String("Error handleHttpRequest(). The request stalled")));
+            } else {
+                QCOMPARE(got.status, 200);
+                QCOMPARE(got.body, body);
+            }
+            return;
+        }
+        PersonalHttpRequests personal(context(), *m_tokens);
+        const auto sent = run(personal.get(QStringLiteral("/api/attachments/1")));
+        if (silent) {
+            QVERIFY(!sent.ok());
+            QCOMPARE(HttpTransport::failureOf(sent.error()), TransportFailure::Deadline);
+        } else {
+            QVERIFY2(sent.ok(), qPrintable(sent ? QString() : sent.error().message));
+            QCOMPARE(sent->status, 200);
+            QCOMPARE(sent->body, body);
+        }
     }
 
     // ---- Personal ----------------------------------------------------------------------------
