@@ -6,9 +6,10 @@
 //    included (a timer aborts the request when it runs out); an inactivity window ends it only
 //    when no byte moved for that long, so a large transfer on a slow link goes on while a dead
 //    connection still ends;
-//  - redirects are followed here, not by Qt: an "Authorization" or "Cookie" header never follows a
-//    redirect to another origin, an https request is never redirected to http, and a redirect
-//    chain ends after kMaxRedirects hops;
+//  - redirects are followed here, not by Qt. A request that carries credentials (a body, or an
+//    authorization, cookie, token or key header) never follows a redirect to another origin
+//    (scheme, host and port): the redirect itself is the answer. An https request is never
+//    redirected to http, and a redirect chain ends after kMaxRedirects hops;
 //  - TLS is always verified against the trust of TlsTrust (no way to turn it off).
 // Failures without an answer come back as an Error whose code is a TransportFailure.
 #include "core/Result.h"
@@ -55,6 +56,8 @@ public:
     void setSslConfiguration(const QSslConfiguration& tls) { m_tls = tls; }
 
     static TransportFailure failureOf(const Error& error) { return TransportFailure(error.code); }
+    /// True when following a redirect to another origin would carry a credential along.
+    static bool carriesCredentials(const HttpRequest& request);
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;
