@@ -123,7 +123,7 @@ QCoro::Task<HttpAnswer> BusinessRequests::send(QByteArray method, QString path, 
         co_return HttpAnswer::substitute(HttpAnswer::kOffline);
     HttpRequest request{std::move(method), QUrl(base.value_or(QString()) + path, QUrl::StrictMode), std::move(headers),
                         body ? std::optional<QByteArray>(body->toUtf8()) : std::nullopt};
-    HttpAnswer answer = co_await handleHttpRequest(m_context.transport.send(std::move(request), m_context.clientTimeout));
+    HttpAnswer answer = co_await handleHttpRequest(m_context.transport.send(std::move(request), m_context.transferLimits()));
     co_return handleHttpResponse(std::move(answer), path);
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<Result<MultipartAnswer>> BusinessRequests::putWithData(QString path,
                          {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token.value_or(QString())},
                          {QStringLiteral("Content-Type"), QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary)}},
                         formData.encode(boundary)};
-    const Result<HttpAnswer> sent = co_await m_context.transport.send(std::move(request), m_context.clientTimeout);
+    const Result<HttpAnswer> sent = co_await m_context.transport.send(std::move(request), m_context.transferLimits());
     if (!sent)
         co_return sent.error();
     MultipartAnswer answer;

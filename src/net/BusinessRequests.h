@@ -5,7 +5,8 @@
 // get, put, post and delete_ never fail: offline they answer 418 without sending, a send that
 // fails answers 500 with an empty body (after logging), and every real answer, whatever its
 // status, is handed back after an unexpected status was logged. The subclasses compare the
-// status with 200 and read the body themselves.
+// status with 200 and read the body themselves. No request has a deadline: each ends when no byte
+// moved for the context's inactivity window, so a large attachment on a slow link is not cut.
 #include "core/Result.h"
 #include "net/HttpTypes.h"
 #include "records/local/Spaces.h"

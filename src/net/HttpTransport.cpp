@@ -89,9 +89,30 @@ HttpTransport::HttpTransport() : HttpTransport(TlsTrust::configuration()) {}
 
 HttpTransport::~HttpTransport() = default;
 
-QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::optional<std::chrono::milliseconds> deadline)
+bool HttpTransport::carriesCredentials(const HttpRequest& request)
 {
-    const QDeadlineTimer until = deadline ? QDeadlineTimer(*deadline) : QDeadlineTimer(QDeadlineTimer::Forever);
+    if (request.body)
+        return true;
+    // Any header named like a credential counts: a false alarm only stops a redirect.
+    static const QLatin1String kCredentialWords[] = {QLatin1String("auth"),   QLatin1String("cookie"),
+                                                     QLatin1String("token"),  QLatin1String("key"),
+                                                     QLatin1String("secret"), QLatin1String("session"),
+                                                     QLatin1String("password")};
+    for (const auto& [name, value] : request.headers.pairs()) {
+        for (const QLatin1String word : kCredentialWords) {
+            if (name.contains(word, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, HttpLimits limits)
+{
+    const QDeadlineTimer until = limits.deadline ? QDeadlineTimer(*limits.deadline) : QDeadlineTimer(QDeadlineTimer::Forever);
+    // Decided once, on the request as the caller made it: a 303 that drops the body does not
+    // make the token in its headers, or the body already sent, any less of a secret.
+    const bool mayLeaveOrigin = !carriesCredentials(request);
     for (int hop = 0;; ++hop) {
         if (!isHttpUrl(request.url))
             co_return failure(TransportFailure::Other,
@@ -103,6 +124,8 @@ QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::op
         qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        // Qt's transfer time-out is an inactivity window: it starts again whenever a byte moves.
+        qrequest.setTransferTimeout(limits.inactivity ? int(std::max<qint64>(1, limits.inactivity->count())) : 0);
         for (const auto& [name, value] : request.headers.pairs())
             qrequest.setRawHeader(name.toUtf8(), value.toUtf8());
         // A text body without a type is sent as what it is, not as Qt's form default.
@@ -136,6 +159,10 @@ QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::op
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || status.toInt() <= 0) {
             const QNetworkReply::NetworkError error = reply->error();
+            // Nothing else cancels the reply: a cancel or time-out here is the inactivity window.
+            if (limits.inactivity && (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError))
+                co_return failure(TransportFailure::Deadline,
+                                  QStringLiteral("The request stalled: no data moved for %1 ms").arg(limits.inactivity->count()));
             co_return failure(error == QNetworkReply::NoError ? TransportFailure::Other : classify(error),
                               reply->errorString());
         }
@@ -152,10 +179,9 @@ QCoro::Task<Result<HttpAnswer>> HttpTransport::send(HttpRequest request, std::op
         if (hop >= kMaxRedirects)
             co_return failure(TransportFailure::Other, QStringLiteral("Too many redirects"));
 
-        if (!sameOrigin(request.url, next)) {
-            request.headers.remove(QStringLiteral("Authorization"));
-            request.headers.remove(QStringLiteral("Cookie"));
-        }
+        // A credential never reaches another origin: the redirect itself is the answer.
+        if (!sameOrigin(request.url, next) && !mayLeaveOrigin)
+            co_return answer;
         const bool becomesGet = (answer.status == 303 && request.method != "HEAD")
             || ((answer.status == 301 || answer.status == 302) && request.method == "POST");
         if (becomesGet) {

@@ -76,8 +76,8 @@ struct HttpAnswer {
 
 /// How a send failed when no answer came back (the code of the Error a transport returns).
 enum class TransportFailure {
-    Deadline = 1,   ///< The helper's own time limit ran out.
-    Connection = 2, ///< No connection, refused, reset, name resolution, the client's own time-out.
+    Deadline = 1,   ///< One of the helper's own limits ran out: its deadline, or its inactivity window.
+    Connection = 2, ///< No connection, refused, reset, name resolution, the network stack's own time-out.
     Tls = 3,        ///< The TLS handshake failed (certificate not trusted, ...).
     Other = 4,      ///< An invalid URL, a malformed answer, too many redirects.
 };

@@ -56,12 +56,18 @@ public:
     /// Time limits of the server requests (the autofill search gets the long one).
     std::chrono::milliseconds serverTimeout{15000};
     std::chrono::milliseconds serverAutofillTimeout{120000};
-    /// The client's own limit for every other exchange, so that no request (and no token refresh
-    /// holding the app-wide token lock) can hang for ever.
+    /// The deadline of the small exchanges (token grants, sign-in, pairing), so that none (and no
+    /// token refresh holding the app-wide token lock) can hang for ever.
     std::chrono::milliseconds clientTimeout{60000};
+    /// The Business and Personal requests end when no byte moved for this long: they carry
+    /// attachments, which a deadline would cut on a slow link.
+    std::chrono::milliseconds transferInactivity{60000};
     /// The device-code sign-in's token poll and countdown tick.
     std::chrono::milliseconds signInPollInterval{1000};
     std::chrono::milliseconds signInCountdownTick{1000};
+
+    /// The limits of the Business and Personal requests: the inactivity window, no deadline.
+    HttpLimits transferLimits() const { return HttpLimits{.deadline = std::nullopt, .inactivity = transferInactivity}; }
 
     bool isOffline() const { return isOfflineSource && isOfflineSource(); }
     LockingFlags lockingFlags() const { return lockingFlagsSource ? lockingFlagsSource() : LockingFlags{}; }

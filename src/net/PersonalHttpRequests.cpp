@@ -43,7 +43,7 @@ QCoro::Task<Result<HttpAnswer>> PersonalHttpRequests::send(QByteArray method, QS
     HttpHeaders headers = co_await createHttpRequestHeader();
     HttpRequest request{std::move(method), personalUrl(path, query), std::move(headers),
                         body ? std::optional<QByteArray>(body->toUtf8()) : std::nullopt};
-    Result<HttpAnswer> sent = co_await m_context.transport.send(std::move(request), m_context.clientTimeout);
+    Result<HttpAnswer> sent = co_await m_context.transport.send(std::move(request), m_context.transferLimits());
     if (!sent)
         co_return sent.error();
     co_return handleHttpResponse(std::move(sent).value());

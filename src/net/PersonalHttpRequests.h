@@ -1,6 +1,7 @@
 #pragma once
 // Requests of the Personal service: its host from the configuration, the Personal space's bearer
-// token, and status logging. A transport failure reaches the calling service as an error.
+// token, and status logging. A transport failure reaches the calling service as an error. A
+// request ends when no byte moved for the context's inactivity window (no deadline).
 #include "core/Result.h"
 #include "net/HttpTypes.h"
 

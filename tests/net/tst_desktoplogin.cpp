@@ -7,7 +7,7 @@
 #include "net/Jwt.h"
 #include "net/crypto/CryptoUtils.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -75,12 +75,10 @@ QJsonObject standardDeviceAnswer()
 
 } // namespace
 
-class TestDesktopLogin : public QObject {
+class TestDesktopLogin : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
     ManualClock m_clock;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<DesktopLoginManager> m_manager;
     QList<Outcome> m_outcomes;
 
@@ -132,30 +130,15 @@ private:
             QVERIFY2(!log.contains(secret), qPrintable(log));
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        NetFixture::useBuiltCryptoLibrary();
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
-        m_net->context().signInPollInterval = std::chrono::milliseconds(20);
-        m_manager = std::make_unique<DesktopLoginManager>(m_net->context());
+        context().signInPollInterval = std::chrono::milliseconds(20);
+        m_manager = std::make_unique<DesktopLoginManager>(context());
         m_outcomes.clear();
-        NetFixture::clearLog();
     }
+    void tearDownTest() override { m_manager.reset(); }
 
-    void cleanup()
-    {
-        m_manager.reset();
-        m_net.reset();
-    }
-
+private Q_SLOTS:
     // ---- the form ----------------------------------------------------------------------------------
 
     void deviceAuthorizationForm_data()

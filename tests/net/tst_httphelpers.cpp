@@ -1,56 +1,44 @@
 // The Business, Personal and plain request helpers against the local peer over TLS: what is sent
 // (method, path, query, headers in order, body), the substitutes for offline and failed sends, the
-// status logging, and redirects that never carry a token to another origin.
+// status logging, redirects that never carry a credential to another origin, and the inactivity
+// window that ends a silent exchange but not a slow one.
 #include "net/BusinessRequests.h"
 #include "net/PersonalHttpRequests.h"
 #include "net/TokenHelper.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
-
-#include <QTcpServer>
 
 using namespace korvane;
 using namespace korvane::test;
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+Q_DECLARE_METATYPE(HeaderList)
 
 namespace {
 
 const QStringList kBusinessHeaders = {QStringLiteral("Content-Type"), QStringLiteral("Accept"), QStringLiteral("Authorization"),
                                       QStringLiteral("brimvale-platform"), QStringLiteral("User-Agent")};
 
-/// A loopback port nothing listens on.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 } // namespace
 
-class TestHttpHelpers : public QObject {
+class TestHttpHelpers : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
+    std::unique_ptr<PeerProcess> m_otherPeer; // another origin, trusted like the first
     std::unique_ptr<TokenHelper> m_tokens;
     QString m_accessToken;
 
-    NetContext& context() { return m_net->context(); }
-
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTestCase() override
     {
-        const auto started = m_peer.start();
+        m_otherPeer = std::make_unique<PeerProcess>(m_peer.ca());
+        const auto started = m_otherPeer->start();
         QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
     }
-
-    void init()
+    void setUpTest() override
     {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
+        QVERIFY(m_otherPeer->reset().ok());
         m_tokens = std::make_unique<TokenHelper>(context());
-        NetFixture::clearLog();
         m_net->addBusinessSpace(QStringLiteral("biz-1"), m_net->peerHost());
         m_accessToken = accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), 3600);
         m_net->storeRecord(QStringLiteral("biz-1"), {{QStringLiteral("accessToken"), m_accessToken},
@@ -58,13 +46,9 @@ private Q_SLOTS:
                                                      {QStringLiteral("idToken"), QStringLiteral("id")},
                                                      {QStringLiteral("companyKey"), QStringLiteral("key")}});
     }
+    void tearDownTest() override { m_tokens.reset(); }
 
-    void cleanup()
-    {
-        m_tokens.reset();
-        m_net.reset();
-    }
-
+private Q_SLOTS:
     // ---- Business ----------------------------------------------------------------------------
 
     void businessSendsWhatItWasGiven_data()
@@ -271,38 +255,97 @@ private Q_SLOTS:
 
     // ---- redirects ---------------------------------------------------------------------------
 
-    void redirectKeepsTheTokenOnlyWithinItsOrigin_data()
+    void redirectCarriesCredentialsOnlyWithinItsOrigin_data()
     {
-        QTest::addColumn<QString>("targetHost");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<HeaderList>("headers");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("tokenFollows");
-        QTest::newRow("same origin, 302") << QStringLiteral("127.0.0.1") << 302 << true;
-        QTest::newRow("same origin, 308") << QStringLiteral("127.0.0.1") << 308 << true;
-        QTest::newRow("other origin, 302") << QStringLiteral("localhost") << 302 << false;
-        QTest::newRow("other origin, 307") << QStringLiteral("localhost") << 307 << false;
+        QTest::addColumn<QString>("target"); // "same", "other port" (the second peer), "other host"
+        QTest::addColumn<bool>("followed");
+        const HeaderList plain = {{"Accept", "application/json"}, {"brimvale-platform", "10"}};
+        const HeaderList token = plain + HeaderList{{"Authorization", "Bearer the-access-token"}};
+        const HeaderList form = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        const QByteArray grant = "grant_type=refresh_token&refresh_token=the-refresh-token";
+        QTest::newRow("same origin keeps the token, 302") << QByteArray("GET") << token << QByteArray() << 302 << "same" << true;
+        QTest::newRow("same origin keeps the body, 307") << QByteArray("POST") << form << grant << 307 << "same" << true;
+        QTest::newRow("same origin keeps the body, 308") << QByteArray("PUT") << form << grant << 308 << "same" << true;
+        QTest::newRow("grant body, other port, 307") << QByteArray("POST") << form << grant << 307 << "other port" << false;
+        QTest::newRow("grant body, other port, 308") << QByteArray("POST") << form << grant << 308 << "other port" << false;
+        QTest::newRow("grant body, other port, 303") << QByteArray("POST") << form << grant << 303 << "other port" << false;
+        QTest::newRow("token, other port, 302") << QByteArray("GET") << token << QByteArray() << 302 << "other port" << false;
+        QTest::newRow("token, other host, 301") << QByteArray("GET") << token << QByteArray() << 301 << "other host" << false;
+        QTest::newRow("cookie, other port") << QByteArray("GET") << HeaderList{{"Cookie", "session=s"}} << QByteArray() << 302
+                                            << "other port" << false;
+        QTest::newRow("API key, other port") << QByteArray("GET") << HeaderList{{"X-Api-Key", "k"}} << QByteArray() << 307
+                                             << "other port" << false;
+        QTest::newRow("nothing secret, other port, 302") << QByteArray("GET") << plain << QByteArray() << 302 << "other port" << true;
+        QTest::newRow("nothing secret, other host, 307") << QByteArray("GET") << plain << QByteArray() << 307 << "other host" << true;
     }
-    void redirectKeepsTheTokenOnlyWithinItsOrigin()
+    void redirectCarriesCredentialsOnlyWithinItsOrigin()
     {
-        QFETCH(QString, targetHost);
+        QFETCH(QByteArray, method);
+        QFETCH(HeaderList, headers);
+        QFETCH(QByteArray, body);
         QFETCH(int, status);
-        QFETCH(bool, tokenFollows);
-        const QByteArray location = QStringLiteral("https://%1:%2/api/moved?x=1").arg(targetHost).arg(m_peer.port()).toUtf8();
-        QVERIFY(m_peer.script({"GET", QStringLiteral("/api/vaults"), status, {{"Location", location}}, "", {}}).ok());
-        QVERIFY(m_peer.script({"GET", QStringLiteral("/api/moved"), 200, {}, "here", {}}).ok());
-        BusinessRequests requests(context(), *m_tokens);
-        const HttpAnswer answer = run(requests.get(QStringLiteral("/vaults"), run(requests.createHttpRequestHeader())));
-        QCOMPARE(answer.status, 200);
-        QCOMPARE(answer.bodyText(), QStringLiteral("here"));
-        QCOMPARE(answer.request->url.host(), targetHost);
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+        PeerProcess& targetPeer = target == QLatin1String("other port") ? *m_otherPeer : m_peer;
+        const QString host = target == QLatin1String("other host") ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
+        const QUrl moved(QStringLiteral("https://%1:%2/moved").arg(host).arg(targetPeer.port()));
+        QVERIFY(m_peer.script({method, QStringLiteral("/start"), status, {{"Location", moved.toEncoded()}}, "", {}}).ok());
+        QVERIFY(targetPeer.script({method, QStringLiteral("/moved"), 200, {}, "here", {}}).ok());
 
-        const auto moved = m_net->requests(QStringLiteral("/api/moved"));
-        QCOMPARE(moved.size(), 1);
-        const auto authorization = NetFixture::header(moved[0], QStringLiteral("Authorization"));
-        QCOMPARE(authorization.has_value(), tokenFollows);
-        if (tokenFollows)
-            QCOMPARE(*authorization, QStringLiteral("Bearer ") + m_accessToken);
-        // Everything else still goes along.
-        QCOMPARE(NetFixture::header(moved[0], QStringLiteral("brimvale-platform")), QStringLiteral("10"));
+        HttpRequest request{method, m_peer.url(QStringLiteral("/start")), {}, std::nullopt};
+        for (const auto& [name, value] : headers)
+            request.headers.set(QString::fromLatin1(name), QString::fromLatin1(value));
+        if (!body.isEmpty())
+            request.body = body;
+        const auto answer = run(context().transport.send(request, context().transferLimits()));
+        QVERIFY2(answer.ok(), qPrintable(answer ? QString() : answer.error().message));
+
+        const QJsonArray logged = targetPeer.requests().value();
+        QList<QJsonObject> arrived;
+        for (const QJsonValue& entry : logged) {
+            if (entry[QStringLiteral("path")].toString() == QLatin1String("/moved"))
+                arrived.append(entry.toObject());
+        }
+        if (!followed) {
+            // The caller gets the redirect itself; nothing reached its target.
+            QCOMPARE(answer->status, status);
+            QCOMPARE(answer->header("Location"), std::optional<QByteArray>(moved.toEncoded()));
+            QCOMPARE(answer->request->url, request.url);
+            QCOMPARE(arrived.size(), 0);
+            if (&targetPeer != &m_peer)
+                QCOMPARE(logged.size(), 0);
+            return;
+        }
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(answer->bodyText(), QStringLiteral("here"));
+        QCOMPARE(answer->request->url, moved);
+        QCOMPARE(arrived.size(), 1);
+        // Everything the request held went along: method, headers and body.
+        QCOMPARE(arrived[0].value(QStringLiteral("method")).toString(), QString::fromLatin1(method));
+        QCOMPARE(arrived[0].value(QStringLiteral("body")).toString().toLatin1(), body);
+        for (const auto& [name, value] : headers)
+            QCOMPARE(NetFixture::header(arrived[0], QString::fromLatin1(name)), std::optional<QString>(QString::fromLatin1(value)));
+    }
+
+    void refreshTokenNeverFollowsAGrantRedirect()
+    {
+        // The identity service's token endpoint sends the grant on to another server.
+        const QString stored = identityRefreshToken();
+        m_net->storeRecord(QStringLiteral("biz-1"), {{QStringLiteral("accessToken"), accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), -60)},
+                                                     {QStringLiteral("refreshToken"), stored},
+                                                     {QStringLiteral("idToken"), QStringLiteral("id")}});
+        const QByteArray elsewhere = m_otherPeer->url(QStringLiteral("/auth/token")).toEncoded();
+        QVERIFY(m_peer.script({"POST", QStringLiteral("/auth/token"), 307, {{"Location", elsewhere}}, "", {}}).ok());
+
+        QCOMPARE(run(m_tokens->refreshAccessToken(QStringLiteral("biz-1"))), false);
+        QCOMPARE(m_net->requests(QStringLiteral("/auth/token")).size(), 1);
+        QCOMPARE(m_otherPeer->requests().value().size(), 0);
+        QCOMPARE(m_net->storedRecord(QStringLiteral("biz-1")).value(QStringLiteral("refreshToken")).toString(), stored);
+        QVERIFY(!NetFixture::logText().contains(stored));
     }
 
     void redirectChangesMethodAsTheStatusSays_data()
@@ -339,6 +382,59 @@ private Q_SLOTS:
         const HttpAnswer answer = run(requests.get(QStringLiteral("/vaults"), run(requests.createHttpRequestHeader())));
         QCOMPARE(answer.status, 301);
         QCOMPARE(m_net->requests(QStringLiteral("/api/moved")).size(), 0);
+    }
+
+    // ---- time limits -------------------------------------------------------------------------
+
+    void onlyASilentExchangeIsEnded_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("Business, bytes keep coming") << "business" << false;
+        QTest::newRow("Business, silent peer") << "business" << true;
+        QTest::newRow("Personal, bytes keep coming") << "personal" << false;
+        QTest::newRow("Personal, silent peer") << "personal" << true;
+    }
+    void onlyASilentExchangeIsEnded()
+    {
+        QFETCH(QString, helper);
+        QFETCH(bool, silent);
+        // The trickle lasts far longer than the window (and than the small exchanges' deadline),
+        // but no gap between its bytes comes near the window.
+        const std::chrono::milliseconds window(800);
+        context().transferInactivity = window;
+        context().clientTimeout = window;
+        const QByteArray body(20, 'a');
+        QJsonObject answer{{QStringLiteral("method"), QStringLiteral("GET")},
+                           {QStringLiteral("path"), QStringLiteral("/api/attachments/1")},
+                           {QStringLiteral("body"), QString::fromLatin1(body)}};
+        answer.insert(silent ? QStringLiteral("delayMs") : QStringLiteral("byteDelayMs"), silent ? 3000 : 100);
+        QVERIFY(m_net->script(answer).ok());
+
+        if (helper == QLatin1String("business")) {
+            BusinessRequests requests(context(), *m_tokens);
+            const HttpAnswer got = run(requests.get(QStringLiteral("/attachments/1"), {}));
+            if (silent) {
+                // A Business request never fails: the ended exchange is the logged 500 substitute.
+                QCOMPARE(got.status, HttpAnswer::kSendFailed);
+                QVERIFY(!got.request);
+                QVERIFY(NetFixture::logText().contains(QLatin1String("Error handleHttpRequest(). The request stalled")));
+            } else {
+                QCOMPARE(got.status, 200);
+                QCOMPARE(got.body, body);
+            }
+            return;
+        }
+        PersonalHttpRequests personal(context(), *m_tokens);
+        const auto sent = run(personal.get(QStringLiteral("/api/attachments/1")));
+        if (silent) {
+            QVERIFY(!sent.ok());
+            QCOMPARE(HttpTransport::failureOf(sent.error()), TransportFailure::Deadline);
+        } else {
+            QVERIFY2(sent.ok(), qPrintable(sent ? QString() : sent.error().message));
+            QCOMPARE(sent->status, 200);
+            QCOMPARE(sent->body, body);
+        }
     }
 
     // ---- Personal ----------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "net/OstrelHelper.h"
 #include "net/crypto/CryptoUtils.h"
 #include "storage/KorvaneSecureStorage.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 #include <QUrlQuery>
@@ -23,11 +23,9 @@ QByteArray decodePadded(const QString& text)
 
 } // namespace
 
-class TestPairing : public QObject {
+class TestPairing : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     QByteArray m_spaceKey;
     QList<records::AuthenticatorEntry> m_saved;
 
@@ -63,28 +61,17 @@ private:
         return nullptr;
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        NetFixture::useBuiltCryptoLibrary();
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
         m_spaceKey = CryptoUtils::generateKey(32).value();
         m_saved.clear();
-        m_net->context().updateAuthenticatorEntry = [this](records::AuthenticatorEntry e) -> QCoro::Task<bool> {
+        context().updateAuthenticatorEntry = [this](records::AuthenticatorEntry e) -> QCoro::Task<bool> {
             m_saved.append(e);
             co_return true;
         };
-        NetFixture::clearLog();
     }
 
-    void cleanup() { m_net.reset(); }
+private Q_SLOTS:
 
     void multiFactorPairingSendsTheDeviceToken_data()
     {

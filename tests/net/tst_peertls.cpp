@@ -1,5 +1,5 @@
 #include "net/TlsTrust.h"
-#include "support/PeerProcess.h"
+#include "support/PeerTest.h"
 #include "support/TestCa.h"
 #include "support/TestMain.h"
 
@@ -60,24 +60,20 @@ HeaderPairs loggedHeaders(const QJsonObject& entry)
 
 } // namespace
 
-class TestPeerTls : public QObject {
+class TestPeerTls : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
     QTemporaryDir m_otherDir;
     std::optional<TestCa> m_otherCa; // a CA that signed nothing the peer serves
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTestCase() override
     {
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
         auto other = TestCa::create(m_otherDir.path(), QStringLiteral("Unrelated Test CA"));
         QVERIFY2(other.ok(), qPrintable(other ? QString() : other.error().message));
         m_otherCa = std::move(other).value();
     }
 
-    void init() { QVERIFY(m_peer.reset().ok()); }
+private Q_SLOTS:
 
     void trustedRequestSucceeds_data()
     {
@@ -232,14 +228,31 @@ private Q_SLOTS:
         }));
     }
 
+    void scriptedAnswerIsReturned_data()
+    {
+        QTest::addColumn<int>("byteDelayMs");
+        QTest::newRow("all at once") << 0;
+        QTest::newRow("a byte at a time") << 5;
+    }
     void scriptedAnswerIsReturned()
     {
+        QFETCH(int, byteDelayMs);
         const HeaderPairs answerHeaders = {{"Content-Type", "application/json"}, {"X-Answer", "yes"}};
-        QVERIFY(m_peer.script({"POST", QStringLiteral("/api/token"), 201, answerHeaders, R"({"token":"t"})", {}}).ok());
+        QJsonArray headers;
+        for (const auto& [name, value] : answerHeaders)
+            headers.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
+        QVERIFY(m_net->script({{QStringLiteral("method"), QStringLiteral("POST")},
+                               {QStringLiteral("path"), QStringLiteral("/api/token")},
+                               {QStringLiteral("status"), 201},
+                               {QStringLiteral("headers"), headers},
+                               {QStringLiteral("body"), QStringLiteral(R"({"token":"t"})")},
+                               {QStringLiteral("byteDelayMs"), byteDelayMs}})
+                    .ok());
 
         const HttpResult result = send(m_peer.sslConfiguration(), "POST", m_peer.url(QStringLiteral("/api/token?a=b")), {}, "x");
         QCOMPARE(result.status, 201);
         QCOMPARE(result.body, QByteArray(R"({"token":"t"})"));
+        // Each exactly as scripted: a second copy would come merged into one value.
         for (const auto& [name, value] : answerHeaders) {
             const bool present = std::any_of(result.headers.cbegin(), result.headers.cend(), [&](const auto& h) {
                 return h.first.compare(name, Qt::CaseInsensitive) == 0 && h.second == value;
@@ -276,6 +289,7 @@ private Q_SLOTS:
         QTest::newRow("status out of range") << QByteArray(R"({"method":"GET","path":"/a","status":99})");
         QTest::newRow("bad base64 body") << QByteArray(R"({"method":"GET","path":"/a","bodyBase64":"abc"})");
         QTest::newRow("times zero") << QByteArray(R"({"method":"GET","path":"/a","times":0})");
+        QTest::newRow("byte delay below zero") << QByteArray(R"({"method":"GET","path":"/a","byteDelayMs":-1})");
         QTest::newRow("header value not text") << QByteArray(R"({"method":"GET","path":"/a","headers":{"X":1}})");
     }
     void badScriptIsRefused()

@@ -5,22 +5,13 @@
 #include "net/TokenHelper.h"
 #include "net/crypto/CryptoUtils.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
-
-#include <QTcpServer>
 
 using namespace korvane;
 using namespace korvane::test;
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 QString base64UrlNoPadding(const QString& base64)
 {
@@ -29,11 +20,9 @@ QString base64UrlNoPadding(const QString& base64)
 
 } // namespace
 
-class TestPreLogin : public QObject {
+class TestPreLogin : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<TokenHelper> m_tokens;
     std::unique_ptr<AuthServiceV3> m_auth;
     QString m_publicKey;
@@ -72,20 +61,10 @@ private:
         return value && value->isString() ? std::optional<QString>(value->toString()) : std::nullopt;
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        NetFixture::useBuiltCryptoLibrary();
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
-        m_tokens = std::make_unique<TokenHelper>(m_net->context());
-        m_auth = std::make_unique<AuthServiceV3>(m_net->context(), *m_tokens);
+        m_tokens = std::make_unique<TokenHelper>(context());
+        m_auth = std::make_unique<AuthServiceV3>(context(), *m_tokens);
         m_net->addBusinessSpace(QStringLiteral("biz-1"), m_net->peerHost());
         const QJsonObject pair = QJsonDocument::fromJson(CryptoUtils::generateKeyPair().value().toUtf8()).object();
         m_publicKey = pair.value(QStringLiteral("publicKey")).toString();
@@ -93,13 +72,13 @@ private Q_SLOTS:
         m_dataKey = CryptoUtils::generateKey(32).value();
     }
 
-    void cleanup()
+    void tearDownTest() override
     {
         m_auth.reset();
         m_tokens.reset();
-        m_net.reset();
     }
 
+private Q_SLOTS:
     // ---- server configuration ------------------------------------------------------------------
 
     void serverConfigurationOfTheOrganisation()

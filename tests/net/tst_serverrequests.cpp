@@ -3,20 +3,17 @@
 // server space, and the invalidation after a failed refresh.
 #include "net/PELMHttpRequests.h"
 #include "net/TokenHelper.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
-#include <QTcpServer>
 #include <QUrlQuery>
 
 using namespace korvane;
 using namespace korvane::test;
 
-class TestServerRequests : public QObject {
+class TestServerRequests : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<TokenHelper> m_tokens;
     std::unique_ptr<PELMHttpRequests> m_server;
     QString m_accessToken;
@@ -39,33 +36,23 @@ private:
                                 {QStringLiteral("idToken"), QStringLiteral("old-id")}});
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
-        m_net->context().serverTimeout = std::chrono::milliseconds(400);
-        m_net->context().serverAutofillTimeout = std::chrono::milliseconds(5000);
-        m_tokens = std::make_unique<TokenHelper>(m_net->context());
-        m_server = std::make_unique<PELMHttpRequests>(m_net->context(), *m_tokens);
+        context().serverTimeout = std::chrono::milliseconds(400);
+        context().serverAutofillTimeout = std::chrono::milliseconds(5000);
+        m_tokens = std::make_unique<TokenHelper>(context());
+        m_server = std::make_unique<PELMHttpRequests>(context(), *m_tokens);
         m_accessToken = accessTokenExpiringIn(QDateTime::currentMSecsSinceEpoch(), 3600);
         m_net->addServerSpace(QStringLiteral("srv-1"), serverUrl());
         storeServerTokens(QStringLiteral("srv-1"), serverRefreshToken());
     }
-
-    void cleanup()
+    void tearDownTest() override
     {
         m_server.reset();
         m_tokens.reset();
-        m_net.reset();
     }
 
+private Q_SLOTS:
     void answersAsTheServerAnswered()
     {
         QVERIFY(m_peer.script({"PUT", QStringLiteral("/pelm/api/vaults/1"), 409, {}, "conflict", {}}).ok());
@@ -84,18 +71,22 @@ private Q_SLOTS:
     void slowAnswerGivesTheTimeOutSubstitute_data()
     {
         QTest::addColumn<bool>("fromAutofill");
+        QTest::addColumn<QString>("pace"); // "delayMs": silent, then all; "byteDelayMs": a byte at a time
         QTest::addColumn<int>("expected");
-        QTest::newRow("ordinary request") << false << 504;
-        QTest::newRow("autofill search waits longer") << true << 200;
+        QTest::newRow("ordinary request") << false << "delayMs" << 504;
+        QTest::newRow("ordinary request, bytes still coming") << false << "byteDelayMs" << 504;
+        QTest::newRow("autofill search waits longer") << true << "delayMs" << 200;
     }
     void slowAnswerGivesTheTimeOutSubstitute()
     {
         QFETCH(bool, fromAutofill);
+        QFETCH(QString, pace);
         QFETCH(int, expected);
+        // 1.5 s either way: past the ordinary limit, within the autofill one.
         QVERIFY(m_net->script({{QStringLiteral("method"), QStringLiteral("POST")},
                                {QStringLiteral("path"), QStringLiteral("/pelm/api/search")},
-                               {QStringLiteral("body"), QStringLiteral("late")},
-                               {QStringLiteral("delayMs"), 1500}})
+                               {QStringLiteral("body"), QStringLiteral("a late answer")},
+                               {pace, pace == QLatin1String("delayMs") ? 1500 : 1500 / 13}})
                     .ok());
         const ServerAnswer answer = run(m_server->post(url(QStringLiteral("/api/search")), QStringLiteral("{}"), headers(), fromAutofill));
         QVERIFY(answer.ok());
@@ -109,11 +100,7 @@ private Q_SLOTS:
 
     void connectionFailureGivesNoAnswer()
     {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const quint16 port = closed.serverPort();
-        closed.close();
-        const ServerAnswer answer = run(m_server->get(QUrl(QStringLiteral("https://127.0.0.1:%1/api/x").arg(port)), headers()));
+        const ServerAnswer answer = run(m_server->get(QUrl(QStringLiteral("https://127.0.0.1:%1/api/x").arg(closedPort())), headers()));
         QVERIFY(answer.ok());
         QVERIFY(!answer->has_value());
     }

@@ -8,11 +8,10 @@
 #include "net/TokenHelper.h"
 #include "storage/AppEnv.h"
 #include "storage/KorvaneSecureStorage.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 #include <QCoroTimer>
-#include <QTcpServer>
 #include <QUrlQuery>
 
 using namespace korvane;
@@ -25,21 +24,12 @@ QString formValue(const QJsonObject& request, const QString& name)
     return QUrlQuery(request.value(QStringLiteral("body")).toString()).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 } // namespace
 
-class TestTokenHelper : public QObject {
+class TestTokenHelper : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
     ManualClock m_clock;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<TokenHelper> m_tokens;
 
     std::int64_t now() const { return m_clock.micros / 1000; }
@@ -51,31 +41,18 @@ private:
                 {QStringLiteral("companyKey"), QStringLiteral("the-company-key")}};
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    Clock fixtureClock() override { return m_clock.clock(); }
+    void setUpTest() override
     {
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
         // On a whole second, so a token's expiry in seconds lands exactly where the test puts it.
         m_clock.micros = QDateTime::currentSecsSinceEpoch() * 1'000'000;
-        m_net = std::make_unique<NetFixture>(m_peer, m_clock.clock());
-        m_net->context().signInPollInterval = std::chrono::milliseconds(20);
-        m_tokens = std::make_unique<TokenHelper>(m_net->context());
-        NetFixture::clearLog();
+        context().signInPollInterval = std::chrono::milliseconds(20);
+        m_tokens = std::make_unique<TokenHelper>(context());
         m_net->addBusinessSpace(QStringLiteral("biz-1"), m_net->peerHost());
     }
+    void tearDownTest() override { m_tokens.reset(); }
 
-    void cleanup()
-    {
-        m_tokens.reset();
-        m_net.reset();
-    }
-
+private Q_SLOTS:
     void businessTokenIsRenewedThirtySecondsBeforeExpiry_data()
     {
         QTest::addColumn<int>("secondsLeft");

@@ -1,7 +1,7 @@
 // The auto-updater's check: reading appcasts (newest offer, only when newer, only https
 // downloads, unreadable feeds refused) and one check against the local peer over TLS.
 #include "net/UpdateChecker.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 using namespace korvane;
@@ -20,7 +20,7 @@ QByteArray appcast(const QList<QPair<QString, QString>>& items)
 const QString kDownload = QStringLiteral("https://downloads.example/korvane.msi");
 } // namespace
 
-class TestUpdateChecker : public QObject {
+class TestUpdateChecker : public PeerTest {
     Q_OBJECT
 private Q_SLOTS:
     void readingFeeds_data()
@@ -76,20 +76,16 @@ private Q_SLOTS:
 
     void checkAgainstTheFeed()
     {
-        PeerProcess peer;
-        const auto started = peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-        NetFixture net(peer);
-        const QString feed = QStringLiteral("https://%1/download/korvane_msi.xml").arg(net.peerHost());
-        UpdateChecker checker(net.context().transport, feed, QStringLiteral("1.3.0"));
+        const QString feed = QStringLiteral("https://%1/download/korvane_msi.xml").arg(m_net->peerHost());
+        UpdateChecker checker(context().transport, feed, QStringLiteral("1.3.0"));
 
-        QVERIFY(peer.script({"GET", QStringLiteral("/download/korvane_msi.xml"), 200, {}, appcast({{"1.4.0", kDownload}}), 1}).ok());
+        QVERIFY(m_peer.script({"GET", QStringLiteral("/download/korvane_msi.xml"), 200, {}, appcast({{"1.4.0", kDownload}}), 1}).ok());
         const auto offer = run(checker.check());
         QVERIFY(offer.ok() && offer->has_value());
         QCOMPARE((*offer)->versionText, QStringLiteral("1.4.0"));
 
         // A server's error answer is a failed check, never "up to date".
-        QVERIFY(peer.script({"GET", QStringLiteral("/download/korvane_msi.xml"), 503, {}, "<html>down</html>", {}}).ok());
+        QVERIFY(m_peer.script({"GET", QStringLiteral("/download/korvane_msi.xml"), 503, {}, "<html>down</html>", {}}).ok());
         const auto failed = run(checker.check());
         QVERIFY(!failed.ok());
         QVERIFY(failed.error().message.contains(QStringLiteral("503")));

@@ -3,6 +3,7 @@
 #include "storage/PreferenceService.h"
 #include "storage/StorageTestUtil.h"
 #include "services/OpenSearch.h"
+#include "support/JsonKeys.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -30,31 +31,6 @@ QByteArray queuedText(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The member names of the objects `depth` levels deep, in the order the text has them (the
-// events of a queue file are at depth 2, their parts at depth 3).
-QStringList keysAtDepth(const QByteArray& json, int wanted)
-{
-    QStringList keys;
-    int depth = 0;
-    bool inString = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\') { ++i; continue; }
-            if (c == '"') {
-                inString = false;
-                if (depth == wanted && i + 1 < json.size() && json[i + 1] == ':')
-                    keys.append(QString::fromUtf8(json.mid(start, i - start)));
-            }
-            continue;
-        }
-        if (c == '"') { inString = true; start = i + 1; }
-        else if (c == '{' || c == '[') ++depth;
-        else if (c == '}' || c == ']') --depth;
-    }
-    return keys;
-}
 } // namespace
 
 class TestAnalytics : public QObject {

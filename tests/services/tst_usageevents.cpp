@@ -3,7 +3,7 @@
 // or a configured cluster; a refused request costs only its events and a log line without secrets.
 #include "services/UsageEventSender.h"
 #include "storage/AppEnv.h"
-#include "support/NetFixture.h"
+#include "support/PeerTest.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -11,11 +11,9 @@
 using namespace korvane;
 using namespace korvane::test;
 
-class TestUsageEvents : public QObject {
+class TestUsageEvents : public PeerTest {
     Q_OBJECT
 private:
-    PeerProcess m_peer;
-    std::unique_ptr<NetFixture> m_net;
     std::unique_ptr<OpenSearch> m_events;
     const QString m_password = QStringLiteral("index-secret");
 
@@ -25,30 +23,20 @@ private:
                                      {QStringLiteral("OPENSEARCH_PASSWORD"), m_password}});
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void setUpTest() override
     {
-        const auto started = m_peer.start();
-        QVERIFY2(started.ok(), qPrintable(started ? QString() : started.error().message));
-    }
-
-    void init()
-    {
-        QVERIFY(m_peer.reset().ok());
-        m_net = std::make_unique<NetFixture>(m_peer);
         OpenSearch::Hooks hooks;
-        hooks.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(m_net->context().transport, std::move(request)); };
+        hooks.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(context().transport, std::move(request)); };
         m_events = std::make_unique<OpenSearch>(m_net->preferences(), hooks, m_net->folder());
         configure();
-        NetFixture::clearLog();
     }
-
-    void cleanup()
+    void tearDownTest() override
     {
         AppEnv::setValuesForTesting({});
         m_events.reset();
-        m_net.reset();
     }
+
+private Q_SLOTS:
 
     void queuedIndicesAreSentInBulk()
     {

@@ -2,6 +2,7 @@
 #include "storage/AppEnv.h"
 #include "storage/StorageTestUtil.h"
 #include "storage/objectstore/ObjectStore.h"
+#include "support/JsonKeys.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -33,32 +34,6 @@ PelmApplication pelm(const QString& id, const QString& serverUrl, const QString&
     a.serverUrl = serverUrl;
     a.userID = userID;
     return a;
-}
-
-QStringList keysInOrder(const QByteArray& json)
-{
-    // The writer's order, read without QJsonObject (which sorts).
-    QStringList keys;
-    qsizetype pos = 0;
-    int depth = 0;
-    bool inString = false;
-    QString current;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\') { ++i; continue; }
-            if (c == '"') {
-                inString = false;
-                if (depth == 1 && i + 1 < json.size() && json[i + 1] == ':')
-                    keys.append(QString::fromUtf8(json.mid(pos, i - pos)));
-            }
-            continue;
-        }
-        if (c == '"') { inString = true; pos = i + 1; }
-        else if (c == '{' || c == '[') ++depth;
-        else if (c == '}' || c == ']') --depth;
-    }
-    return keys;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -59,6 +60,13 @@ QString serverRefreshToken()
     return makeTestJwt({{QStringLiteral("typ"), QStringLiteral("server-refresh")},
                         {QStringLiteral("sub"), QStringLiteral("server-user")},
                         {QStringLiteral("jti"), randomHex()}});
+}
+
+int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
 }
 
 QCoro::Task<Result<void>> FakeBrowser::open(QUrl url)

@@ -26,6 +26,9 @@ QString identityRefreshToken(const QString& email = QStringLiteral("user@korvane
 /// A refresh token the peer's server token endpoint accepts once.
 QString serverRefreshToken();
 
+/// A loopback port nothing listens on (a refused connection).
+int closedPort();
+
 /// Opens nothing: records the pages and runs `onOpen` (which may complete the page at the peer).
 class FakeBrowser final : public BrowserOpener {
 public:
@@ -79,7 +82,7 @@ public:
 
     /// Approves (or denies) the user code of a verification page on the peer.
     Result<void> decide(const QUrl& verificationPage, bool approve, const QString& username = {});
-    /// Scripts an answer with any fields the peer reads ("delayMs" included).
+    /// Scripts an answer with any fields the peer reads ("delayMs" and "byteDelayMs" included).
     Result<void> script(const QJsonObject& answer);
 
     /// The crypto library built next to the peer.

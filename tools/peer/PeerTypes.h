@@ -29,6 +29,8 @@ struct PeerResponse {
     HeaderList headers;
     std::string body;
     int delayMs = 0; ///< How long to wait before answering (a slow service).
+    /// When set, the body goes out one byte at a time, this long before each (a slow link).
+    int byteDelayMs = 0;
 
     static PeerResponse json(int status, std::string body);
 };

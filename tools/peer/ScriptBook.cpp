@@ -116,6 +116,13 @@ std::optional<ScriptedAnswer> parseScript(const std::string& json, std::string& 
         }
         answer.response.delayMs = delay->get<int>();
     }
+    if (const auto delay = root.find("byteDelayMs"); delay != root.end() && !delay->is_null()) {
+        if (!delay->is_number_integer() || delay->get<long long>() < 0 || delay->get<long long>() > 60000) {
+            error = "\"byteDelayMs\" must be a whole number from 0 to 60000";
+            return std::nullopt;
+        }
+        answer.response.byteDelayMs = delay->get<int>();
+    }
     if (const auto times = root.find("times"); times != root.end() && !times->is_null()) {
         if (!times->is_number_integer() || times->get<long long>() < 1 || times->get<long long>() > 1000000) {
             error = "\"times\" must be a whole number of at least 1";

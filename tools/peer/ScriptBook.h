@@ -17,8 +17,9 @@ struct ScriptedAnswer {
 };
 
 /// Reads a script from its JSON form: {"method", "path", "status"?, "headers"? ({name: value} or
-/// [[name, value], ...]), "body"? text or "bodyBase64"?, "times"?, "delayMs"? (answer after a pause)}; nullopt with `error` filled
-/// when it is not one.
+/// [[name, value], ...]), "body"? text or "bodyBase64"?, "times"?, "delayMs"? (answer after a pause),
+/// "byteDelayMs"? (the body trickles out a byte at a time)}; nullopt with `error` filled when it
+/// is not one.
 std::optional<ScriptedAnswer> parseScript(const std::string& json, std::string& error);
 
 class ScriptBook {

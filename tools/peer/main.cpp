@@ -91,9 +91,26 @@ peer::PeerRequest toPeerRequest(const httplib::Request& request)
 void applyResponse(const peer::PeerResponse& from, httplib::Response& to)
 {
     to.status = from.status;
-    for (const auto& [name, value] : from.headers)
-        to.set_header(name, value);
-    to.body = from.body;
+    if (from.byteDelayMs <= 0 || from.body.empty()) {
+        for (const auto& [name, value] : from.headers)
+            to.set_header(name, value);
+        to.body = from.body;
+        return;
+    }
+    // The library sets the content type of a provided body itself: one copy only.
+    std::string contentType = "application/octet-stream";
+    for (const auto& [name, value] : from.headers) {
+        if (peer::equalsIgnoringCase(name, "Content-Type"))
+            contentType = value;
+        else
+            to.set_header(name, value);
+    }
+    to.set_content_provider(from.body.size(), contentType,
+                            [body = from.body, delay = std::chrono::milliseconds(from.byteDelayMs)](
+                                size_t offset, size_t, httplib::DataSink& sink) {
+                                std::this_thread::sleep_for(delay);
+                                return sink.write(body.data() + offset, 1);
+                            });
 }
 
 /// Blocks until standard input reaches its end (or fails) or a stop signal arrives.
