@@ -15,7 +15,7 @@
 #include "net/UpdateChecker.h"
 #include "services/AppService.h"
 #include "services/OfflineNotifier.h"
-#include "services/OpenSearch.h"
+#include "services/UsageEventQueue.h"
 #include "state/ApplicationNotifier.h"
 #include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"

@@ -7,7 +7,7 @@
 #include "state/Services.h"
 #include "net/UpdateChecker.h"
 #include "services/OfflineNotifier.h"
-#include "services/OpenSearch.h"
+#include "services/UsageEventQueue.h"
 #include "state/ApplicationNotifier.h"
 #include "state/SessionManagerNotifier.h"
 #include "storage/LogHelper.h"
@@ -188,7 +188,7 @@ void MainWindow::toggleForceOffline()
         return;
     OfflineNotifier* offline = &m_services.offlineNotifier();
     const bool forced = !offline->forceOffline();
-    auto run = [](OfflineNotifier* offline, OpenSearch* usage, bool forced) -> QCoro::Task<void> {
+    auto run = [](OfflineNotifier* offline, UsageEventQueue* usage, bool forced) -> QCoro::Task<void> {
         co_await offline->setForceOffline(forced);
         offline->reloadOffline();
         if (forced)

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-QCoro::Task<void> sendUsageEvents(HttpTransport& transport, OpenSearchBulkRequest request)
+QCoro::Task<void> sendUsageEvents(HttpTransport& transport, UsageEventBulkRequest request)
 {
     HttpRequest http;
     http.method = QByteArrayLiteral("POST");
@@ -15,9 +15,9 @@ QCoro::Task<void> sendUsageEvents(HttpTransport& transport, OpenSearchBulkReques
     const auto answer = co_await transport.send(std::move(http), std::chrono::milliseconds(request.timeoutMs));
     // Neither the address's credentials nor the events go to the log: only what went wrong.
     if (!answer)
-        LogHelper::writeInLog(QStringLiteral("Error sending OpenSearch data: ") + answer.error().message);
+        LogHelper::writeInLog(QStringLiteral("Error sending UsageEventQueue data: ") + answer.error().message);
     else if (answer->status < 200 || answer->status >= 300)
-        LogHelper::writeInLog(QStringLiteral("Error sending OpenSearch data: status %1").arg(answer->status));
+        LogHelper::writeInLog(QStringLiteral("Error sending UsageEventQueue data: status %1").arg(answer->status));
 }
 
 } // namespace korvane

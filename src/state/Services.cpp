@@ -16,7 +16,7 @@
 #include "services/files/FileHelper.h"
 #include "services/files/FileServiceBrimvale.h"
 #include "services/OfflineNotifier.h"
-#include "services/OpenSearch.h"
+#include "services/UsageEventQueue.h"
 #include "services/SyncVaultService.h"
 #include "services/UsageEventSender.h"
 #include "state/AppUtils.h"
@@ -66,10 +66,10 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_updateChecker = std::make_unique<UpdateChecker>(m_net->transport, AppEnv::value(QStringLiteral("UPDATE_FEED_URL")),
                                                       NetContext::appVersion());
 
-    OpenSearch::Hooks usage;
+    UsageEventQueue::Hooks usage;
     usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(*m_preferences); };
-    usage.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(m_net->transport, std::move(request)); };
-    m_usageEvents = std::make_unique<OpenSearch>(*m_preferences, usage, QString(), m_clock);
+    usage.post = [this](UsageEventBulkRequest request) { return sendUsageEvents(m_net->transport, std::move(request)); };
+    m_usageEvents = std::make_unique<UsageEventQueue>(*m_preferences, usage, QString(), m_clock);
 
     // Plain services in their order.
     m_lockService = std::make_unique<LockService>();

@@ -32,7 +32,7 @@ class LockService;
 class MigrateService;
 class NetContext;
 class OfflineNotifier;
-class OpenSearch;
+class UsageEventQueue;
 class PasswordTemplateModel;
 class PausableTimer;
 class PersonalModel;
@@ -89,7 +89,7 @@ public:
     /// The auto-updater's check (its feed is a setting, empty by default: then it never checks).
     const UpdateChecker& updateChecker() const { return *m_updateChecker; }
     /// The anonymous usage-event queue (sent only with consent and a configured cluster).
-    OpenSearch& usageEvents() { return *m_usageEvents; }
+    UsageEventQueue& usageEvents() { return *m_usageEvents; }
     /// The offline cache of the Business and server spaces (one object store per space).
     LocalDatabaseService& localDatabase() { return *m_localDatabase; }
 
@@ -153,7 +153,7 @@ private:
     std::unique_ptr<DesktopLoginManager> m_desktopLoginManager;
     std::unique_ptr<PausableTimer> m_lockingTimer;
     std::unique_ptr<UpdateChecker> m_updateChecker;
-    std::unique_ptr<OpenSearch> m_usageEvents;
+    std::unique_ptr<UsageEventQueue> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
     std::unique_ptr<LockService> m_lockService;
     std::unique_ptr<AppService> m_appService;

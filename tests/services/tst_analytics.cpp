@@ -2,7 +2,7 @@
 #include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 #include "storage/StorageTestUtil.h"
-#include "services/OpenSearch.h"
+#include "services/UsageEventQueue.h"
 #include "support/JsonKeys.h"
 #include "support/TestMain.h"
 
@@ -37,18 +37,18 @@ class TestAnalytics : public QObject {
     Q_OBJECT
     std::unique_ptr<IsolatedHome> m_home;
     std::unique_ptr<PreferenceService> m_prefs;
-    QList<OpenSearchBulkRequest> m_posted;
+    QList<UsageEventBulkRequest> m_posted;
     bool m_dev = false;
 
-    OpenSearch openSearch()
+    UsageEventQueue openSearch()
     {
-        OpenSearch::Hooks h;
+        UsageEventQueue::Hooks h;
         h.isDevelopmentComputer = [this] { return m_dev; };
-        h.post = [this](OpenSearchBulkRequest r) -> QCoro::Task<void> {
+        h.post = [this](UsageEventBulkRequest r) -> QCoro::Task<void> {
             m_posted.append(r);
             co_return;
         };
-        return OpenSearch(*m_prefs, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
+        return UsageEventQueue(*m_prefs, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
     }
     void configure() { AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "https://analytics.example/base"}, {"OPENSEARCH_PASSWORD", "twelve-chars"}}); }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(e.value("theme").toString(), QString("System"));
         QVERIFY(e.value("uiMode").isNull());
         QCOMPARE(e.value("eventDate").toString(), QString("2023-11-14T22:13:20.000Z"));
-        QCOMPARE(e.value("installID").toString(), OpenSearch::installId());
+        QCOMPARE(e.value("installID").toString(), UsageEventQueue::installId());
         QVERIFY(!e.value("installID").toString().contains(QString::fromLatin1(QSysInfo::machineUniqueId())));
     }
 
@@ -117,9 +117,9 @@ private Q_SLOTS:
         seeded.close();
 
         for (int i = 0; i < 2; ++i) {
-            if (index == OpenSearch::kGeneralIndex)
+            if (index == UsageEventQueue::kGeneralIndex)
                 openSearch().writeGeneralEvent();
-            else if (index == OpenSearch::kDatasourceIndex)
+            else if (index == UsageEventQueue::kDatasourceIndex)
                 openSearch().writeDatasourceEvent(DatasourceEventType::Business);
             else
                 openSearch().writeFeatureEvent(FeatureEventType::QrCodeAdd, "ResultFeatureType.Success");
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(m_posted.isEmpty());
         QVERIFY(!QFile::exists(queueFile("korvane_general_events"))); // read, deleted, dropped
         AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "http://plain.example"}, {"OPENSEARCH_PASSWORD", "x"}});
-        QVERIFY(!OpenSearch::bulkRequest("i", QJsonArray{QJsonObject{}}));
+        QVERIFY(!UsageEventQueue::bulkRequest("i", QJsonArray{QJsonObject{}}));
     }
 
     void brokenQueueFileIsLogged()
@@ -223,11 +223,11 @@ private Q_SLOTS:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("{oops");
         broken.close();
-        QVERIFY(!OpenSearchQueue::readOpenSearchEvents());
-        QCOMPARE(countInLog("Error reading OpenSearch data: "), 1);
+        QVERIFY(!UsageEventFiles::readOpenSearchEvents());
+        QCOMPARE(countInLog("Error reading UsageEventQueue data: "), 1);
         openSearch().writeGeneralEvent();
-        QCOMPARE(countInLog("Error writing OpenSearch data: "), 1);
-        QVERIFY(!OpenSearchQueue::readOpenSearchEvents(AppPaths::join(AppPaths::cache(), "nowhere")));
+        QCOMPARE(countInLog("Error writing UsageEventQueue data: "), 1);
+        QVERIFY(!UsageEventFiles::readOpenSearchEvents(AppPaths::join(AppPaths::cache(), "nowhere")));
     }
 };
 

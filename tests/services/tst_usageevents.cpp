@@ -14,7 +14,7 @@ using namespace korvane::test;
 class TestUsageEvents : public PeerTest {
     Q_OBJECT
 private:
-    std::unique_ptr<OpenSearch> m_events;
+    std::unique_ptr<UsageEventQueue> m_events;
     const QString m_password = QStringLiteral("index-secret");
 
     void configure() const
@@ -25,9 +25,9 @@ private:
 
     void setUpTest() override
     {
-        OpenSearch::Hooks hooks;
-        hooks.post = [this](OpenSearchBulkRequest request) { return sendUsageEvents(context().transport, std::move(request)); };
-        m_events = std::make_unique<OpenSearch>(m_net->preferences(), hooks, m_net->folder());
+        UsageEventQueue::Hooks hooks;
+        hooks.post = [this](UsageEventBulkRequest request) { return sendUsageEvents(context().transport, std::move(request)); };
+        m_events = std::make_unique<UsageEventQueue>(m_net->preferences(), hooks, m_net->folder());
         configure();
     }
     void tearDownTest() override
@@ -64,7 +64,7 @@ private Q_SLOTS:
             }
         }
         indices.sort();
-        QCOMPARE(indices, QStringList({OpenSearch::kFeatureIndex, OpenSearch::kFeatureIndex, OpenSearch::kGeneralIndex}));
+        QCOMPARE(indices, QStringList({UsageEventQueue::kFeatureIndex, UsageEventQueue::kFeatureIndex, UsageEventQueue::kGeneralIndex}));
         // The queue is gone: a second start sends nothing again.
         run(m_events->sendEvents());
         QCOMPARE(m_net->requests(QStringLiteral("/cluster/_bulk")).size(), 2);
@@ -97,7 +97,7 @@ private Q_SLOTS:
         run(m_events->sendEvents());
         QCOMPARE(m_net->requests(QStringLiteral("/cluster/_bulk")).size(), 1);
         const QString log = NetFixture::logText();
-        QVERIFY2(log.contains(QStringLiteral("Error sending OpenSearch data: status 401")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Error sending UsageEventQueue data: status 401")), qPrintable(log));
         QVERIFY(!log.contains(m_password));
         QVERIFY(!log.contains(QString::fromLatin1(QByteArray("Korvane:" + m_password.toUtf8()).toBase64())));
     }

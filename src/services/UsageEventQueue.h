@@ -32,14 +32,14 @@ struct EventIndex {
 };
 
 /// One bulk-index request, built here and sent by the request layer.
-struct OpenSearchBulkRequest {
+struct UsageEventBulkRequest {
     QUrl url;              // <cluster>/_bulk
     QByteArray authorization; // "Basic " + Base64("Korvane:<password>")
     QByteArray body;       // newline-delimited JSON: an action line and a document per event
     int timeoutMs = 60000;
 };
 
-class OpenSearch {
+class UsageEventQueue {
 public:
     static inline const QString kGeneralIndex = QStringLiteral("korvane_general_events");
     static inline const QString kDatasourceIndex = QStringLiteral("korvane_datasource_events");
@@ -49,11 +49,11 @@ public:
         /// Events of a development computer go to the "dev-" indices.
         std::function<bool()> isDevelopmentComputer;
         /// Sends one bulk request; without it nothing leaves the machine.
-        std::function<QCoro::Task<void>(OpenSearchBulkRequest)> post;
+        std::function<QCoro::Task<void>(UsageEventBulkRequest)> post;
     };
 
     /// `cacheFolder`: the application cache folder (the program's when empty).
-    OpenSearch(const PreferenceService& preferences, Hooks hooks = {}, QString cacheFolder = {}, Clock clock = {});
+    UsageEventQueue(const PreferenceService& preferences, Hooks hooks = {}, QString cacheFolder = {}, Clock clock = {});
 
     void writeGeneralEvent() const;
     void writeDatasourceEvent(DatasourceEventType type) const;
@@ -68,7 +68,7 @@ public:
     /// the machine id with a key of the program's own.
     static QString installId();
     /// The bulk request for the events; none when the cluster is not configured.
-    static std::optional<OpenSearchBulkRequest> bulkRequest(const QString& index, const QJsonArray& events);
+    static std::optional<UsageEventBulkRequest> bulkRequest(const QString& index, const QJsonArray& events);
 
 private:
     QString queueName(const QString& index) const;
@@ -80,13 +80,16 @@ private:
     Clock m_clock;
 };
 
+/// The queue is known by the name of the cluster it feeds.
+using OpenSearch = UsageEventQueue;
+
 /// The queue files.
-namespace OpenSearchQueue {
+namespace UsageEventFiles {
 /// Appends the event to the index's file (created with "[]" when missing). Errors are logged.
 void writeOpenSearchEvent(const QByteArray& eventJson, const QString& fileName, const QString& cacheFolder = {});
 /// Every queued index, each file deleted once read; none when the folder is missing or a file
 /// cannot be read (logged).
 std::optional<QList<EventIndex>> readOpenSearchEvents(const QString& cacheFolder = {});
-} // namespace OpenSearchQueue
+} // namespace UsageEventFiles
 
 } // namespace korvane

@@ -1,4 +1,4 @@
-#include "services/OpenSearch.h"
+#include "services/UsageEventQueue.h"
 
 #include "core/AppPaths.h"
 #include "core/DateTime.h"
@@ -28,26 +28,26 @@ QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // ---- queue ----------------------------------------------------------------------------------
 
-namespace OpenSearchQueue {
+namespace UsageEventFiles {
 
 void writeOpenSearchEvent(const QByteArray& eventJson, const QString& fileName, const QString& cacheFolder)
 {
     const QString path = AppPaths::join(queueFolder(cacheFolder), fileName);
     const QByteArray event = eventJson.trimmed();
     if (!QJsonDocument::fromJson(event).isObject()) {
-        LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: the event is not a JSON object"));
+        LogHelper::writeInLog(QStringLiteral("Error writing UsageEventQueue data: the event is not a JSON object"));
         return;
     }
     QByteArray queue = "[]";
     if (QFile::exists(path)) {
         auto bytes = AtomicFile::read(path);
         if (!bytes.ok()) {
-            LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + bytes.error().message);
+            LogHelper::writeInLog(QStringLiteral("Error writing UsageEventQueue data: ") + bytes.error().message);
             return;
         }
         const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
         if (!doc.isArray()) {
-            LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + path + QStringLiteral(" is not a JSON array"));
+            LogHelper::writeInLog(QStringLiteral("Error writing UsageEventQueue data: ") + path + QStringLiteral(" is not a JSON array"));
             return;
         }
         queue = bytes->trimmed();
@@ -62,7 +62,7 @@ void writeOpenSearchEvent(const QByteArray& eventJson, const QString& fileName, 
     queue += ']';
     auto written = AtomicFile::write(path, queue);
     if (!written.ok())
-        LogHelper::writeInLog(QStringLiteral("Error writing OpenSearch data: ") + written.error().message);
+        LogHelper::writeInLog(QStringLiteral("Error writing UsageEventQueue data: ") + written.error().message);
 }
 
 std::optional<QList<EventIndex>> readOpenSearchEvents(const QString& cacheFolder)
@@ -78,40 +78,40 @@ std::optional<QList<EventIndex>> readOpenSearchEvents(const QString& cacheFolder
         const QString path = folder.filePath(name);
         auto bytes = AtomicFile::read(path);
         if (!bytes.ok()) {
-            LogHelper::writeInLog(QStringLiteral("Error reading OpenSearch data: ") + bytes.error().message);
+            LogHelper::writeInLog(QStringLiteral("Error reading UsageEventQueue data: ") + bytes.error().message);
             return std::nullopt;
         }
         const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
         if (!doc.isArray()) {
-            LogHelper::writeInLog(QStringLiteral("Error reading OpenSearch data: ") + path + QStringLiteral(" is not a JSON array"));
+            LogHelper::writeInLog(QStringLiteral("Error reading UsageEventQueue data: ") + path + QStringLiteral(" is not a JSON array"));
             return std::nullopt;
         }
         if (!doc.array().isEmpty())
             indexes.append(EventIndex{name, doc.array()});
         if (!QFile::remove(path))
-            LogHelper::writeInLog(QStringLiteral("Error deleting OpenSearch data: ") + path);
+            LogHelper::writeInLog(QStringLiteral("Error deleting UsageEventQueue data: ") + path);
     }
     return indexes;
 }
 
-} // namespace OpenSearchQueue
+} // namespace UsageEventFiles
 
 // ---- events -----------------------------------------------------------------------------------
 
-OpenSearch::OpenSearch(const PreferenceService& preferences, Hooks hooks, QString cacheFolder, Clock clock)
+UsageEventQueue::UsageEventQueue(const PreferenceService& preferences, Hooks hooks, QString cacheFolder, Clock clock)
     : m_preferences(preferences), m_hooks(std::move(hooks)), m_cacheFolder(std::move(cacheFolder)), m_clock(std::move(clock))
 {
 }
 
-QString OpenSearch::queueName(const QString& index) const
+QString UsageEventQueue::queueName(const QString& index) const
 {
     const bool dev = m_hooks.isDevelopmentComputer && m_hooks.isDevelopmentComputer();
     return (dev ? QStringLiteral("dev-") : QString()) + index;
 }
 
-QString OpenSearch::eventDate() const { return DateTime::fromUtcMicros(m_clock.nowMicros()).toIsoString(); }
+QString UsageEventQueue::eventDate() const { return DateTime::fromUtcMicros(m_clock.nowMicros()).toIsoString(); }
 
-QString OpenSearch::installId()
+QString UsageEventQueue::installId()
 {
     // The machine id itself is not for sending: an id derived from it with a key of ours is
     // stable for this installation and says nothing else.
@@ -121,7 +121,7 @@ QString OpenSearch::installId()
     return QUuid::fromRfc4122(mac.left(16)).toString(QUuid::WithoutBraces);
 }
 
-records::ApplicationInfo OpenSearch::getApplicationInfo() const
+records::ApplicationInfo UsageEventQueue::getApplicationInfo() const
 {
     records::ApplicationInfo info;
     info.name = QStringLiteral("Korvane");
@@ -129,7 +129,7 @@ records::ApplicationInfo OpenSearch::getApplicationInfo() const
     return info;
 }
 
-records::PlatformInfo OpenSearch::getPlatformInfo() const
+records::PlatformInfo UsageEventQueue::getPlatformInfo() const
 {
     // The event's fixed machine description: the cluster's indices know these values only.
     // "model" and "type" stay null.
@@ -142,7 +142,7 @@ records::PlatformInfo OpenSearch::getPlatformInfo() const
     return info;
 }
 
-void OpenSearch::writeGeneralEvent() const
+void UsageEventQueue::writeGeneralEvent() const
 {
     records::GeneralEvent event;
     event.type = enumName(GeneralEventType::ApplicationStart);
@@ -162,10 +162,10 @@ void OpenSearch::writeGeneralEvent() const
     const QJsonValue layout = m_preferences.plainValue(QStringLiteral("spacesLayout"));
     if (layout.isString())
         event.uiMode = layout.toString();
-    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kGeneralIndex), m_cacheFolder);
+    UsageEventFiles::writeOpenSearchEvent(event.toJson(), queueName(kGeneralIndex), m_cacheFolder);
 }
 
-void OpenSearch::writeDatasourceEvent(DatasourceEventType type) const
+void UsageEventQueue::writeDatasourceEvent(DatasourceEventType type) const
 {
     records::DatasourceEvent event;
     event.type = enumName(type);
@@ -174,10 +174,10 @@ void OpenSearch::writeDatasourceEvent(DatasourceEventType type) const
     event.eventID = newId();
     event.platform = getPlatformInfo();
     event.installID = installId();
-    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kDatasourceIndex), m_cacheFolder);
+    UsageEventFiles::writeOpenSearchEvent(event.toJson(), queueName(kDatasourceIndex), m_cacheFolder);
 }
 
-void OpenSearch::writeFeatureEvent(FeatureEventType type, const QString& subtype) const
+void UsageEventQueue::writeFeatureEvent(FeatureEventType type, const QString& subtype) const
 {
     records::FeatureEvent event;
     event.application = getApplicationInfo();
@@ -188,17 +188,17 @@ void OpenSearch::writeFeatureEvent(FeatureEventType type, const QString& subtype
     event.featureType = enumName(type);
     event.featureSubtype = subtype;
     event.featureSubtype2 = QStringLiteral("");
-    OpenSearchQueue::writeOpenSearchEvent(event.toJson(), queueName(kFeatureIndex), m_cacheFolder);
+    UsageEventFiles::writeOpenSearchEvent(event.toJson(), queueName(kFeatureIndex), m_cacheFolder);
 }
 
-std::optional<OpenSearchBulkRequest> OpenSearch::bulkRequest(const QString& index, const QJsonArray& events)
+std::optional<UsageEventBulkRequest> UsageEventQueue::bulkRequest(const QString& index, const QJsonArray& events)
 {
     const QString base = AppEnv::value(QStringLiteral("OPENSEARCH_URL"));
     const QString password = AppEnv::value(QStringLiteral("OPENSEARCH_PASSWORD"));
     const QUrl url(base);
     if (base.isEmpty() || password.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https"))
         return std::nullopt;
-    OpenSearchBulkRequest request;
+    UsageEventBulkRequest request;
     request.url = url;
     QString path = url.path();
     if (!path.endsWith(QLatin1Char('/')))
@@ -223,17 +223,17 @@ std::optional<OpenSearchBulkRequest> OpenSearch::bulkRequest(const QString& inde
     return request;
 }
 
-QCoro::Task<void> OpenSearch::sendEvents() const
+QCoro::Task<void> UsageEventQueue::sendEvents() const
 {
-    const OpenSearch self = *this;
-    const auto queued = OpenSearchQueue::readOpenSearchEvents(self.m_cacheFolder);
+    const UsageEventQueue self = *this;
+    const auto queued = UsageEventFiles::readOpenSearchEvents(self.m_cacheFolder);
     if (!queued)
         co_return;
     for (const EventIndex& index : *queued)
         co_await self.sendBulkEvents(index.name, index.events);
 }
 
-QCoro::Task<void> OpenSearch::sendBulkEvents(QString index, QJsonArray events) const
+QCoro::Task<void> UsageEventQueue::sendBulkEvents(QString index, QJsonArray events) const
 {
     const QJsonValue share = m_preferences.plainValue(QStringLiteral("shareAnonymousData"));
     if (share.isBool() && !share.toBool())
