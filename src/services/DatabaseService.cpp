@@ -78,18 +78,24 @@ Result<BrimvaleSetting> DatabaseService::updateBrimvaleSetting(const BrimvaleSet
     return setting;
 }
 
+Result<QList<SqlRow>> DatabaseService::favoriteRows(const QString& column, const QString& value) const
+{
+    auto current = m_database.getCurrentBrimvaleSetting();
+    if (!current.ok())
+        return current.error();
+    auto db = m_database.database();
+    if (!db.ok())
+        return db.error();
+    // `column` is one of this file's own column names, never outside text.
+    return (*db)->query(QStringLiteral("SELECT * FROM Favorites WHERE brimvaleId = ? AND %1 = ?").arg(column),
+                        {*current ? bound((*current)->brimvaleId) : QVariant(), value});
+}
+
 QCoro::Task<Result<bool>> DatabaseService::isFavorite(QString entryId) const
 {
     const Hooks hooks = m_hooks;
     DataSource& personal = m_sources.personal();
-    auto current = m_database.getCurrentBrimvaleSetting();
-    if (!current.ok())
-        co_return current.error();
-    auto db = m_database.database();
-    if (!db.ok())
-        co_return db.error();
-    auto rows = (*db)->query(QStringLiteral("SELECT * FROM Favorites WHERE brimvaleId = ? AND entryId = ?"),
-                             {*current ? bound((*current)->brimvaleId) : QVariant(), entryId});
+    auto rows = favoriteRows(QStringLiteral("entryId"), entryId);
     if (!rows.ok())
         co_return rows.error();
     if (!rows->isEmpty())
@@ -130,14 +136,7 @@ QCoro::Task<Result<bool>> DatabaseService::deleteFavorite(QString entryId) const
 QCoro::Task<Result<QStringList>> DatabaseService::getFavoritesIds(QString vaultId) const
 {
     DataSource& business = m_sources.business();
-    auto current = m_database.getCurrentBrimvaleSetting();
-    if (!current.ok())
-        co_return current.error();
-    auto db = m_database.database();
-    if (!db.ok())
-        co_return db.error();
-    auto rows = (*db)->query(QStringLiteral("SELECT * FROM Favorites WHERE brimvaleId = ? AND vaultId = ?"),
-                             {*current ? bound((*current)->brimvaleId) : QVariant(), vaultId});
+    auto rows = favoriteRows(QStringLiteral("vaultId"), vaultId);
     if (!rows.ok())
         co_return rows.error();
     QStringList ids;

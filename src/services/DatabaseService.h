@@ -41,6 +41,8 @@ public:
 
 private:
     void keychainStep(const records::BrimvaleSetting& setting) const;
+    /// The current account's favourite rows whose `column` holds `value`.
+    Result<QList<SqlRow>> favoriteRows(const QString& column, const QString& value) const;
 
     const PreferenceService& m_preferences;
     DataSources& m_sources;
