@@ -7,6 +7,7 @@
 #include "net/TlsTrust.h"
 #include "net/TokenHelper.h"
 #include "storage/AppDatabase.h"
+#include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,8 @@ void BM_BusinessGetRoundTrip(benchmark::State& state)
     QTemporaryDir dir;
     PreferenceService preferences(dir.path());
     AppDatabase database(dir.path());
-    NetContext context(preferences, database);
+    const AppEnv env;
+    NetContext context(preferences, database, env);
     context.transport.setSslConfiguration(g_peer->tls());
     records::BusinessApplication space;
     space.id = QStringLiteral("bench");

@@ -15,7 +15,7 @@
 
 namespace korvane {
 
-void showAboutDialog(QWidget* parent)
+void showAboutDialog(QWidget* parent, const AppEnv& env)
 {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -35,7 +35,8 @@ void showAboutDialog(QWidget* parent)
     auto* forum = new QLabel(QStringLiteral("<a href=\"forum\">Varnholt Forum</a>"), content);
     forum->setObjectName(QStringLiteral("Link"));
     forum->setCursor(Qt::PointingHandCursor);
-    QObject::connect(forum, &QLabel::linkActivated, forum, [] { AppUtils::openUrl(helpPageUrl(FrameCommand::Forum)); });
+    const QString forumUrl = helpPageUrl(env, FrameCommand::Forum);
+    QObject::connect(forum, &QLabel::linkActivated, forum, [forumUrl] { AppUtils::openUrl(forumUrl); });
     column->addWidget(name);
     column->addWidget(versionLabel);
     column->addWidget(rights);

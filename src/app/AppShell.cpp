@@ -201,11 +201,11 @@ QCoro::Task<void> AppShell::afterUi()
     QPointer<AppShell> self(this);
     Services& services = *m_services;
     const KorvaneSecureStorage& secure = services.preferences().secureStorage();
-    if (auto key = Startup::createImportExportKey(secure, AppEnv::value(QStringLiteral("AUTHENTICATOR_TRANSFER_KEY"))); !key)
+    if (auto key = Startup::createImportExportKey(secure, services.env().value(QStringLiteral("AUTHENTICATOR_TRANSFER_KEY"))); !key)
         LogHelper::writeInLog(QStringLiteral("The authenticator transfer key was not stored: ") + key.error().message);
     if (auto key = Startup::createPelmKey(secure, [](int n) { return CryptoUtils::generateKey(n); }); !key)
         LogHelper::writeInLog(QStringLiteral("The server data key was not made: ") + key.error().message);
-    Configuration configuration(services.preferences());
+    Configuration configuration(services.preferences(), services.env());
     if (auto moved = Startup::migrateApps(services.appDatabase(), secure, configuration.text(QStringLiteral("personal_origin"))); !moved)
         LogHelper::writeInLog(QStringLiteral("Older token records could not be moved: ") + moved.error().message);
     if (m_options.startTrayWindow) {

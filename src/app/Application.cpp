@@ -4,7 +4,6 @@
 #include "app/TrayRun.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
-#include "storage/AppEnv.h"
 #include "storage/LogHelper.h"
 
 #include <QApplication>
@@ -36,7 +35,6 @@ int runApplication(int argc, char** argv)
     UnixSignals::quitOnTermination(app);
     QuitUnconditionally quitFilter;
     app.installEventFilter(&quitFilter);
-    AppEnv::load();
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (isTrayRun(arguments))

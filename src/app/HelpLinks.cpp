@@ -7,11 +7,11 @@
 
 namespace korvane {
 
-QString helpPageUrl(FrameCommand command)
+QString helpPageUrl(const AppEnv& env, FrameCommand command)
 {
     // The maker's hosts are deployment settings; an empty host leaves the link unopened.
-    const auto url = [](const QString& hostKey, const QString& path, bool tracked) {
-        const QString host = AppEnv::value(hostKey);
+    const auto url = [&env](const QString& hostKey, const QString& path, bool tracked) {
+        const QString host = env.value(hostKey);
         if (host.isEmpty())
             return QString();
         QUrl link;

@@ -6,7 +6,9 @@
 
 namespace korvane {
 
+class AppEnv;
+
 /// The page's address; empty when its host is not configured or the command is no help page.
-QString helpPageUrl(FrameCommand command);
+QString helpPageUrl(const AppEnv& env, FrameCommand command);
 
 } // namespace korvane

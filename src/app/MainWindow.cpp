@@ -272,13 +272,13 @@ void MainWindow::onFrameCommand(int value)
         break;
     }
     case FrameCommand::About:
-        showAboutDialog(this);
+        showAboutDialog(this, m_services.env());
         break;
     case FrameCommand::Forum:
     case FrameCommand::Blog:
     case FrameCommand::KnowledgeBase:
     case FrameCommand::ReleaseNotes:
-        AppUtils::openUrl(helpPageUrl(command));
+        AppUtils::openUrl(helpPageUrl(m_services.env(), command));
         break;
     }
 }

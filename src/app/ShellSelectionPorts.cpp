@@ -58,7 +58,7 @@ QCoro::Task<QString> ShellSelectionPorts::tokenFailureText(QString spaceId)
 
 QString ShellSelectionPorts::personalServiceHost()
 {
-    Configuration configuration(m_services.preferences());
+    Configuration configuration(m_services.preferences(), m_services.env());
     return configuration.text(QStringLiteral("personal_origin"));
 }
 

@@ -17,10 +17,10 @@
 
 namespace korvane {
 
-QString AuthServiceV3::organisationDomainSuffix(bool useDev)
+QString AuthServiceV3::organisationDomainSuffix(bool useDev) const
 {
-    return AppEnv::value(useDev ? QStringLiteral("DEV_ORGANIZATION_DOMAIN_SUFFIX")
-                                : QStringLiteral("PROD_ORGANIZATION_DOMAIN_SUFFIX"));
+    return m_context.env.value(useDev ? QStringLiteral("DEV_ORGANIZATION_DOMAIN_SUFFIX")
+                                   : QStringLiteral("PROD_ORGANIZATION_DOMAIN_SUFFIX"));
 }
 
 QCoro::Task<ServerConfigurationOutcome> AuthServiceV3::getServerConfigurations(QString address, bool useDev, bool addExtension)

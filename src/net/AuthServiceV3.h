@@ -35,7 +35,7 @@ public:
     QCoro::Task<Result<records::AuthenticationResult>> preLogin(bool fromExecuteFunctionAfterRefreshToken = false);
 
     /// The organisation domain suffix of the environment ("" when not configured).
-    static QString organisationDomainSuffix(bool useDev);
+    QString organisationDomainSuffix(bool useDev) const;
 };
 
 /// The identity service's answer about a user's public key.

@@ -9,8 +9,8 @@
 
 namespace korvane {
 
-NetContext::NetContext(PreferenceService& preferences, AppDatabase& database, Clock clock)
-    : preferences(preferences), database(database), clock(std::move(clock))
+NetContext::NetContext(PreferenceService& preferences, AppDatabase& database, const AppEnv& env, Clock clock)
+    : preferences(preferences), database(database), env(env), clock(std::move(clock))
 {
 }
 
@@ -39,18 +39,18 @@ QString NetContext::configuredIdentityHost() const
 
 QString NetContext::identityHostOfMap() const
 {
-    return AppEnv::value(useDev() ? QStringLiteral("DEV_OIDC_URL") : QStringLiteral("PROD_OIDC_URL"));
+    return env.value(useDev() ? QStringLiteral("DEV_OIDC_URL") : QStringLiteral("PROD_OIDC_URL"));
 }
 
 QString NetContext::setting(const QString& key) const
 {
-    Configuration configuration(preferences);
+    Configuration configuration(preferences, env);
     return configuration.text(key);
 }
 
 QStringList NetContext::settingList(const QString& key) const
 {
-    Configuration configuration(preferences);
+    Configuration configuration(preferences, env);
     const auto value = configuration.environementVariable(key);
     if (!value)
         return {};

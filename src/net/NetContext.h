@@ -16,6 +16,7 @@
 namespace korvane {
 
 class AppDatabase;
+class AppEnv;
 class Configuration;
 class KorvaneSecureStorage;
 class PreferenceService;
@@ -28,13 +29,15 @@ struct LockingFlags {
 
 class NetContext {
 public:
-    NetContext(PreferenceService& preferences, AppDatabase& database, Clock clock = {});
+    NetContext(PreferenceService& preferences, AppDatabase& database, const AppEnv& env, Clock clock = {});
     ~NetContext();
     NetContext(const NetContext&) = delete;
     NetContext& operator=(const NetContext&) = delete;
 
     PreferenceService& preferences;
     AppDatabase& database;
+    /// The deployment settings: the hosts and client ids of the configuration maps.
+    const AppEnv& env;
     Clock clock;
     HttpTransport transport;
 

@@ -10,13 +10,14 @@
 
 namespace korvane {
 
+class AppEnv;
 class PreferenceService;
 
 class AppService {
 public:
-    explicit AppService(const PreferenceService& preferences)
-        : identityConfiguration(std::make_unique<Configuration>(preferences)),
-          configuration(std::make_unique<Configuration>(preferences))
+    AppService(const PreferenceService& preferences, const AppEnv& env)
+        : identityConfiguration(std::make_unique<Configuration>(preferences, env)),
+          configuration(std::make_unique<Configuration>(preferences, env))
     {
     }
 

@@ -19,8 +19,9 @@ QVariant bound(const std::optional<QString>& value)
 }
 } // namespace
 
-DatabaseService::DatabaseService(const PreferenceService& preferences, DataSources& sources, Hooks hooks, QString folder)
-    : m_preferences(preferences), m_sources(sources), m_hooks(std::move(hooks)), m_database(std::move(folder))
+DatabaseService::DatabaseService(const PreferenceService& preferences, const AppEnv& env, DataSources& sources, Hooks hooks,
+                                 QString folder)
+    : m_preferences(preferences), m_env(env), m_sources(sources), m_hooks(std::move(hooks)), m_database(std::move(folder))
 {
 }
 
@@ -33,7 +34,7 @@ void DatabaseService::keychainStep(const BrimvaleSetting& setting) const
 {
     if (!setting.brimvaleId || !setting.brimvaleUrl || !m_hooks.storeCurrentInKeychain)
         return;
-    Configuration configuration(m_preferences);
+    Configuration configuration(m_preferences, m_env);
     m_hooks.storeCurrentInKeychain(*setting.brimvaleId, *setting.brimvaleUrl, configuration.text(QStringLiteral("oidc_url")),
                                    configuration.text(QStringLiteral("oidc_client_id")));
 }

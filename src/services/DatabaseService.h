@@ -12,6 +12,7 @@
 
 namespace korvane {
 
+class AppEnv;
 class DataSources;
 class PreferenceService;
 
@@ -27,8 +28,10 @@ public:
     };
 
     /// `sources`: the Personal source keeps the favourites of the Personal vault; the Business
-    /// source says whether a favourite's entry still exists.
-    DatabaseService(const PreferenceService& preferences, DataSources& sources, Hooks hooks = {}, QString folder = {});
+    /// source says whether a favourite's entry still exists. `env` gives the identity service's
+    /// host and client id handed to the keychain.
+    DatabaseService(const PreferenceService& preferences, const AppEnv& env, DataSources& sources, Hooks hooks = {},
+                    QString folder = {});
 
     Result<std::optional<records::BrimvaleSetting>> getCurrentBrimvaleSetting(const std::optional<QString>& currentUserId = {}) const;
     Result<bool> createBrimvaleSetting(const records::BrimvaleSetting& setting) const;
@@ -45,6 +48,7 @@ private:
     Result<QList<SqlRow>> favoriteRows(const QString& column, const QString& value) const;
 
     const PreferenceService& m_preferences;
+    const AppEnv& m_env;
     DataSources& m_sources;
     Hooks m_hooks;
     BrimvaleDatabase m_database;

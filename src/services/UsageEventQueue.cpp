@@ -98,8 +98,9 @@ std::optional<QList<EventIndex>> readOpenSearchEvents(const QString& cacheFolder
 
 // ---- events -----------------------------------------------------------------------------------
 
-UsageEventQueue::UsageEventQueue(const PreferenceService& preferences, Hooks hooks, QString cacheFolder, Clock clock)
-    : m_preferences(preferences), m_hooks(std::move(hooks)), m_cacheFolder(std::move(cacheFolder)), m_clock(std::move(clock))
+UsageEventQueue::UsageEventQueue(const PreferenceService& preferences, const AppEnv& env, Hooks hooks, QString cacheFolder,
+                                 Clock clock)
+    : m_preferences(preferences), m_env(env), m_hooks(std::move(hooks)), m_cacheFolder(std::move(cacheFolder)), m_clock(std::move(clock))
 {
 }
 
@@ -191,10 +192,10 @@ void UsageEventQueue::writeFeatureEvent(FeatureEventType type, const QString& su
     UsageEventFiles::writeOpenSearchEvent(event.toJson(), queueName(kFeatureIndex), m_cacheFolder);
 }
 
-std::optional<UsageEventBulkRequest> UsageEventQueue::bulkRequest(const QString& index, const QJsonArray& events)
+std::optional<UsageEventBulkRequest> UsageEventQueue::bulkRequest(const AppEnv& env, const QString& index, const QJsonArray& events)
 {
-    const QString base = AppEnv::value(QStringLiteral("OPENSEARCH_URL"));
-    const QString password = AppEnv::value(QStringLiteral("OPENSEARCH_PASSWORD"));
+    const QString base = env.value(QStringLiteral("OPENSEARCH_URL"));
+    const QString password = env.value(QStringLiteral("OPENSEARCH_PASSWORD"));
     const QUrl url(base);
     if (base.isEmpty() || password.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https"))
         return std::nullopt;
@@ -240,7 +241,7 @@ QCoro::Task<void> UsageEventQueue::sendBulkEvents(QString index, QJsonArray even
         co_return;
     if (events.isEmpty() || !m_hooks.post)
         co_return;
-    auto request = bulkRequest(index, events);
+    auto request = bulkRequest(m_env, index, events);
     if (!request)
         co_return;
     const auto post = m_hooks.post;

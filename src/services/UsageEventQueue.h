@@ -16,6 +16,7 @@
 
 namespace korvane {
 
+class AppEnv;
 class PreferenceService;
 
 #define KORVANE_GENERAL_EVENT_TYPE(X) X(ApplicationStart, 0) X(ApplicationCrash, 1)
@@ -52,8 +53,10 @@ public:
         std::function<QCoro::Task<void>(UsageEventBulkRequest)> post;
     };
 
-    /// `cacheFolder`: the application cache folder (the program's when empty).
-    UsageEventQueue(const PreferenceService& preferences, Hooks hooks = {}, QString cacheFolder = {}, Clock clock = {});
+    /// `cacheFolder`: the application cache folder (the program's when empty). `env` names the
+    /// cluster and its password.
+    UsageEventQueue(const PreferenceService& preferences, const AppEnv& env, Hooks hooks = {}, QString cacheFolder = {},
+                    Clock clock = {});
 
     void writeGeneralEvent() const;
     void writeDatasourceEvent(DatasourceEventType type) const;
@@ -68,13 +71,14 @@ public:
     /// the machine id with a key of the program's own.
     static QString installId();
     /// The bulk request for the events; none when the cluster is not configured.
-    static std::optional<UsageEventBulkRequest> bulkRequest(const QString& index, const QJsonArray& events);
+    static std::optional<UsageEventBulkRequest> bulkRequest(const AppEnv& env, const QString& index, const QJsonArray& events);
 
 private:
     QString queueName(const QString& index) const;
     QString eventDate() const;
 
     const PreferenceService& m_preferences;
+    const AppEnv& m_env;
     Hooks m_hooks;
     QString m_cacheFolder;
     Clock m_clock;

@@ -49,12 +49,13 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     : QObject(parent),
       m_folder(std::move(folder)),
       m_clock(std::move(clock)),
-      m_appDatabase(std::make_unique<AppDatabase>(m_folder)),
+      m_env(std::make_unique<AppEnv>(AppEnv::fromSources())),
+      m_appDatabase(std::make_unique<AppDatabase>(m_folder, m_env.get())),
       m_preferences(std::make_unique<PreferenceService>(m_folder)),
       m_connectivity(std::make_unique<ConnectivityService>()),
       m_theme(std::make_unique<Theme>())
 {
-    m_net = std::make_unique<NetContext>(*m_preferences, *m_appDatabase, m_clock);
+    m_net = std::make_unique<NetContext>(*m_preferences, *m_appDatabase, *m_env, m_clock);
     m_net->isOfflineSource = [this] { return m_offlineNotifier && m_offlineNotifier->isOffline(); };
     m_net->lockingFlagsSource = [this] {
         const LockingOptions options = AppUtils::getLockingOptions(*m_preferences);
@@ -63,17 +64,17 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     m_net->setSkipLocked = [this](bool skip) { AppUtils::setSkipLocked(*m_preferences, skip); };
     m_tokenHelper = std::make_unique<TokenHelper>(*m_net);
 
-    m_updateChecker = std::make_unique<UpdateChecker>(m_net->transport, AppEnv::value(QStringLiteral("UPDATE_FEED_URL")),
+    m_updateChecker = std::make_unique<UpdateChecker>(m_net->transport, m_env->value(QStringLiteral("UPDATE_FEED_URL")),
                                                       NetContext::appVersion());
 
     UsageEventQueue::Hooks usage;
     usage.isDevelopmentComputer = [this] { return AppUtils::isDevelopmentComputer(*m_preferences); };
     usage.post = [this](UsageEventBulkRequest request) { return sendUsageEvents(m_net->transport, std::move(request)); };
-    m_usageEvents = std::make_unique<UsageEventQueue>(*m_preferences, usage, QString(), m_clock);
+    m_usageEvents = std::make_unique<UsageEventQueue>(*m_preferences, *m_env, usage, QString(), m_clock);
 
     // Plain services in their order.
     m_lockService = std::make_unique<LockService>();
-    m_appService = std::make_unique<AppService>(*m_preferences);
+    m_appService = std::make_unique<AppService>(*m_preferences, *m_env);
     m_dataSources = std::make_unique<DataSources>(*m_appService);
     // The app service's sign-in service.
     m_authService = std::make_unique<AuthServiceV3>(*m_net, *m_tokenHelper);
@@ -144,7 +145,7 @@ void Services::createSettingsDatabase()
         const std::optional<records::Vault> vault = m_vaultModel->currentVault();
         return vault ? vault->id : std::nullopt;
     };
-    m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, *m_dataSources, hooks, m_folder);
+    m_settingsDatabase = std::make_unique<DatabaseService>(*m_preferences, *m_env, *m_dataSources, hooks, m_folder);
 }
 
 void Services::createVaultMigration()

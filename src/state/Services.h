@@ -13,6 +13,7 @@
 namespace korvane {
 
 class AppDatabase;
+class AppEnv;
 class AppModel;
 class AppService;
 class ApplicationNotifier;
@@ -67,6 +68,9 @@ public:
     void setNavigator(ShellNavigator* navigator) { m_navigator = navigator; }
     const QString& folder() const { return m_folder; }
     const Clock& clock() const { return m_clock; }
+    /// The run's deployment settings, read from their sources when the registry is made; tests
+    /// change them here.
+    AppEnv& env() { return *m_env; }
     AppDatabase& appDatabase() { return *m_appDatabase; }
     PreferenceService& preferences() { return *m_preferences; }
     /// The look of the run: light, dark or the system's.
@@ -143,6 +147,7 @@ private:
     std::function<void()> m_lockCheck;
     ShellNavigator* m_navigator = nullptr;
     SpaceSelection* m_spaceSelection = nullptr;
+    std::unique_ptr<AppEnv> m_env;
     std::unique_ptr<AppDatabase> m_appDatabase;
     std::unique_ptr<PreferenceService> m_preferences;
     std::unique_ptr<ConnectivityService> m_connectivity;

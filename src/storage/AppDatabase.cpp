@@ -133,7 +133,7 @@ Result<void> onUpdate(SqlDatabase& db, int newVersion, int oldVersion)
 
 } // namespace
 
-AppDatabase::AppDatabase(QString folder) : m_folder(std::move(folder)) {}
+AppDatabase::AppDatabase(QString folder, const AppEnv* env) : m_folder(std::move(folder)), m_env(env) {}
 
 QString AppDatabase::path() const
 {

@@ -16,13 +16,16 @@
 
 namespace korvane {
 
+class AppEnv;
+
 class AppDatabase {
 public:
     static QString fileName() { return QStringLiteral("korvane.db"); }
     static constexpr int kSchemaVersion = 100;
 
-    /// The file in `folder` (the application support folder when empty).
-    explicit AppDatabase(QString folder = {});
+    /// The file in `folder` (the application support folder when empty). `env` names the
+    /// Personal service's hosts; without it none is left out of the recent cloud accounts.
+    explicit AppDatabase(QString folder = {}, const AppEnv* env = nullptr);
 
     QString path() const;
     /// The open database at the current schema, or why it cannot be used.
@@ -111,13 +114,14 @@ public:
     Result<std::optional<records::AuthenticatorEntry>> getSsoEntry(const std::optional<QString>& account) const;
 
     /// The Personal service's hosts, left out of the recent cloud accounts.
-    static QStringList personalServiceHosts();
+    QStringList personalServiceHosts() const;
 
 private:
     /// `id` when given, else the selected space's id ("" when none is selected).
     Result<QString> idOrSelected(const std::optional<QString>& id) const;
 
     QString m_folder;
+    const AppEnv* m_env = nullptr;
 };
 
 } // namespace korvane

@@ -498,11 +498,13 @@ Result<int> AppDatabase::deletePelmRecent(const PelmRecent& recent) const
                       {bound(recent.serverUrl), bound(recent.serverName)});
 }
 
-QStringList AppDatabase::personalServiceHosts()
+QStringList AppDatabase::personalServiceHosts() const
 {
     QStringList hosts;
+    if (!m_env)
+        return hosts;
     for (const char* key : {"PROD_PERSONAL_ORIGIN", "DEV_PERSONAL_ORIGIN", "PROD_PERSONAL_ORIGIN_SERVER"}) {
-        const QString host = AppEnv::value(QString::fromLatin1(key));
+        const QString host = m_env->value(QString::fromLatin1(key));
         if (!host.isEmpty())
             hosts.append(host);
     }

@@ -2,17 +2,10 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
-#include <optional>
 
 namespace korvane {
 
 namespace {
-std::optional<QHash<QString, QString>>& values()
-{
-    static std::optional<QHash<QString, QString>> loaded;
-    return loaded;
-}
-
 QHash<QString, QString> readFile(const QString& path)
 {
     QFile file(path);
@@ -41,10 +34,8 @@ QHash<QString, QString> AppEnv::parse(const QByteArray& text)
     return result;
 }
 
-void AppEnv::load()
+AppEnv AppEnv::fromSources()
 {
-    if (values())
-        return;
     QHash<QString, QString> merged = readFile(QStringLiteral(":/resources/.env"));
     const QString extra = qEnvironmentVariable("KORVANE_ENV_FILE");
     if (!extra.isEmpty()) {
@@ -57,21 +48,13 @@ void AppEnv::load()
         if (name.startsWith(QLatin1String("KORVANE_")) && name != QLatin1String("KORVANE_ENV_FILE"))
             merged.insert(name.mid(8), environment.value(name));
     }
-    values() = std::move(merged);
+    return AppEnv(std::move(merged));
 }
 
-QString AppEnv::value(const QString& key)
-{
-    load();
-    return values()->value(key);
-}
-
-bool AppEnv::hideFeature(const QString& featureNumber)
+bool AppEnv::hideFeature(const QString& featureNumber) const
 {
     const QStringList parts = value(QStringLiteral("FEATURE_FLAGS")).split(QLatin1Char(','));
     return !parts.contains(featureNumber);
 }
-
-void AppEnv::setValuesForTesting(const QHash<QString, QString>& newValues) { values() = newValues; }
 
 } // namespace korvane

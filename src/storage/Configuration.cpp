@@ -7,10 +7,10 @@
 namespace korvane {
 
 namespace {
-QHash<QString, QVariant> buildMap(bool development)
+QHash<QString, QVariant> buildMap(const AppEnv& appEnv, bool development)
 {
     const QString env = development ? QStringLiteral("DEV_") : QStringLiteral("PROD_");
-    const auto setting = [&](const char* name) { return AppEnv::value(env + QLatin1String(name)); };
+    const auto setting = [&](const char* name) { return appEnv.value(env + QLatin1String(name)); };
     const QString personalOrigin = setting("PERSONAL_ORIGIN");
 
     const QStringList developmentScopes = {
@@ -24,14 +24,14 @@ QHash<QString, QVariant> buildMap(bool development)
 
     return {
         {QStringLiteral("oidc_url"), setting("OIDC_URL")},
-        {QStringLiteral("oidc_redirect_url"), AppEnv::value(QStringLiteral("OIDC_REDIRECT_URL"))},
+        {QStringLiteral("oidc_redirect_url"), appEnv.value(QStringLiteral("OIDC_REDIRECT_URL"))},
         {QStringLiteral("oidc_client_id"), setting("OIDC_CLIENT_ID")},
         {QStringLiteral("oidc_scopes"), development ? developmentScopes : productionScopes},
         {QStringLiteral("cloud_base_url"), setting("CLOUD_BASE_URL")},
         {QStringLiteral("personal_origin"), personalOrigin},
         {QStringLiteral("personal_origin_server"), setting("PERSONAL_ORIGIN_SERVER")},
         {QStringLiteral("personal_new_server"), personalOrigin},
-        {QStringLiteral("pwned_url"), AppEnv::value(QStringLiteral("PWNED_URL"))},
+        {QStringLiteral("pwned_url"), appEnv.value(QStringLiteral("PWNED_URL"))},
         {QStringLiteral("pelm_scopes"), QStringLiteral("openid offline_access")},
         {QStringLiteral("pelm_redirect_url"), QStringLiteral("login-success")},
         {QStringLiteral("pelm_authorize_url"), QStringLiteral("api/connect/authorize")},
@@ -44,14 +44,14 @@ QHash<QString, QVariant> buildMap(bool development)
 }
 } // namespace
 
-Configuration::Configuration(const PreferenceService& preferences)
-    : m_preferences(preferences), m_development(buildMap(true)), m_production(buildMap(false))
+Configuration::Configuration(const PreferenceService& preferences, const AppEnv& env)
+    : m_preferences(preferences), m_development(buildMap(env, true)), m_production(buildMap(env, false))
 {
 }
 
 const QStringList& Configuration::keys()
 {
-    static const QStringList all = buildMap(false).keys();
+    static const QStringList all = buildMap(AppEnv(), false).keys();
     return all;
 }
 

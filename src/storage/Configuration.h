@@ -9,11 +9,12 @@
 
 namespace korvane {
 
+class AppEnv;
 class PreferenceService;
 
 class Configuration {
 public:
-    explicit Configuration(const PreferenceService& preferences);
+    Configuration(const PreferenceService& preferences, const AppEnv& env);
 
     /// The value under `key` (a QString, or a QStringList for "oidc_scopes"), or nothing when
     /// neither map has it. In development a non-empty `devOidcUrl` preference replaces `oidc_url`.

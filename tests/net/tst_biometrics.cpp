@@ -3,6 +3,7 @@
 #include "net/BiometricsHelper.h"
 #include "net/NetContext.h"
 #include "storage/AppDatabase.h"
+#include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 #include "support/NetFixture.h"
 #include "support/TestMain.h"
@@ -41,6 +42,7 @@ class TestBiometrics : public QObject {
 private:
     QTemporaryDir m_dir;
     ManualClock m_clock;
+    AppEnv m_env;
     std::unique_ptr<PreferenceService> m_preferences;
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<NetContext> m_context;
@@ -59,7 +61,7 @@ private Q_SLOTS:
     {
         m_preferences = std::make_unique<PreferenceService>(m_dir.path());
         m_database = std::make_unique<AppDatabase>(m_dir.path());
-        m_context = std::make_unique<NetContext>(*m_preferences, *m_database, m_clock.clock());
+        m_context = std::make_unique<NetContext>(*m_preferences, *m_database, m_env, m_clock.clock());
         m_skipLocked = false;
         m_skipLockedChanges = 0;
         m_context->setSkipLocked = [this](bool value) {

@@ -6,7 +6,6 @@
 #include "net/DesktopLoginManager.h"
 #include "net/Jwt.h"
 #include "net/crypto/CryptoUtils.h"
-#include "storage/AppEnv.h"
 #include "support/PeerTest.h"
 #include "support/TestMain.h"
 
@@ -588,7 +587,7 @@ private Q_SLOTS:
             closed.listen(QHostAddress::LocalHost);
             const quint16 port = closed.serverPort();
             closed.close();
-            AppEnv::setValuesForTesting({{QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(port)}});
+            m_net->env().set(QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(port));
         }
         const auto started = run(m_manager->login(recorder(), fixedFields()));
         QVERIFY(!started.ok());

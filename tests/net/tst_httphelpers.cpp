@@ -5,7 +5,6 @@
 #include "net/BusinessRequests.h"
 #include "net/PersonalHttpRequests.h"
 #include "net/TokenHelper.h"
-#include "storage/AppEnv.h"
 #include "support/PeerTest.h"
 #include "support/TestMain.h"
 
@@ -485,7 +484,7 @@ private Q_SLOTS:
     void personalTransportFailureReachesTheCaller()
     {
         m_net->addPersonalSpace(QStringLiteral("per-1"));
-        AppEnv::setValuesForTesting({{QStringLiteral("PROD_PERSONAL_ORIGIN_SERVER"), QStringLiteral("127.0.0.1:") + QString::number(closedPort())}});
+        m_net->env().set(QStringLiteral("PROD_PERSONAL_ORIGIN_SERVER"), QStringLiteral("127.0.0.1:") + QString::number(closedPort()));
         PersonalHttpRequests personal(context(), *m_tokens);
         const auto answer = run(personal.post(QStringLiteral("/api/x"), QStringLiteral("{}")));
         QVERIFY(!answer.ok());

@@ -4,7 +4,6 @@
 #include "net/HttpTypes.h"
 #include "net/TokenHelper.h"
 #include "net/crypto/CryptoUtils.h"
-#include "storage/AppEnv.h"
 #include "support/PeerTest.h"
 #include "support/TestMain.h"
 
@@ -171,7 +170,7 @@ private Q_SLOTS:
         QFETCH(bool, addExtension);
         // The peer's port stands in for the environment's domain suffix.
         const QString suffix = QStringLiteral(":") + QString::number(m_peer.port());
-        AppEnv::setValuesForTesting({{QStringLiteral("PROD_ORGANIZATION_DOMAIN_SUFFIX"), suffix}});
+        m_net->env().set(QStringLiteral("PROD_ORGANIZATION_DOMAIN_SUFFIX"), suffix);
         const ServerConfigurationOutcome outcome =
             run(m_auth->getServerConfigurations(address.contains(QLatin1String("%1")) ? address.arg(m_peer.port()) : address, false, addExtension));
         QVERIFY2(outcome.configurations, qPrintable(outcome.error.value_or(QString())));

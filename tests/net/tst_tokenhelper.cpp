@@ -6,7 +6,6 @@
 #include "net/Jwt.h"
 #include "net/OstrelHelper.h"
 #include "net/TokenHelper.h"
-#include "storage/AppEnv.h"
 #include "storage/KorvaneSecureStorage.h"
 #include "support/PeerTest.h"
 #include "support/TestMain.h"
@@ -360,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(m_net->preferences().setValue(QStringLiteral("company-key-biz-1"), QStringLiteral("ZGF0YQ=="), true));
         QVERIFY(m_net->preferences().secureStorage().write(QStringLiteral("other"), QStringLiteral("kept")).ok());
         if (!identityReachable) {
-            AppEnv::setValuesForTesting({{QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(closedPort())}});
+            m_net->env().set(QStringLiteral("PROD_OIDC_URL"), QStringLiteral("127.0.0.1:") + QString::number(closedPort()));
         }
         run(m_tokens->deleteTokens(QStringLiteral("biz-1"), ApplicationType(type)));
 

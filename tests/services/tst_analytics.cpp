@@ -37,6 +37,7 @@ class TestAnalytics : public QObject {
     Q_OBJECT
     std::unique_ptr<IsolatedHome> m_home;
     std::unique_ptr<PreferenceService> m_prefs;
+    AppEnv m_env;
     QList<UsageEventBulkRequest> m_posted;
     bool m_dev = false;
 
@@ -48,9 +49,9 @@ class TestAnalytics : public QObject {
             m_posted.append(r);
             co_return;
         };
-        return UsageEventQueue(*m_prefs, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
+        return UsageEventQueue(*m_prefs, m_env, h, {}, Clock{[] { return std::int64_t(1700000000000000); }});
     }
-    void configure() { AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "https://analytics.example/base"}, {"OPENSEARCH_PASSWORD", "twelve-chars"}}); }
+    void configure() { m_env = AppEnv({{"OPENSEARCH_URL", "https://analytics.example/base"}, {"OPENSEARCH_PASSWORD", "twelve-chars"}}); }
 
 private Q_SLOTS:
     void init()
@@ -59,11 +60,10 @@ private Q_SLOTS:
         m_prefs = std::make_unique<PreferenceService>();
         m_posted.clear();
         m_dev = false;
-        AppEnv::setValuesForTesting({});
+        m_env = AppEnv();
     }
     void cleanup()
     {
-        AppEnv::setValuesForTesting({});
         m_prefs.reset();
         m_home.reset();
     }
@@ -212,8 +212,8 @@ private Q_SLOTS:
         QCoro::waitFor(openSearch().sendEvents());
         QVERIFY(m_posted.isEmpty());
         QVERIFY(!QFile::exists(queueFile("korvane_general_events"))); // read, deleted, dropped
-        AppEnv::setValuesForTesting({{"OPENSEARCH_URL", "http://plain.example"}, {"OPENSEARCH_PASSWORD", "x"}});
-        QVERIFY(!UsageEventQueue::bulkRequest("i", QJsonArray{QJsonObject{}}));
+        m_env = AppEnv({{"OPENSEARCH_URL", "http://plain.example"}, {"OPENSEARCH_PASSWORD", "x"}});
+        QVERIFY(!UsageEventQueue::bulkRequest(m_env, "i", QJsonArray{QJsonObject{}}));
     }
 
     void brokenQueueFileIsLogged()

@@ -72,7 +72,7 @@ class TestLegacySettings : public QObject {
             m_keychain.append(id + "@" + url);
         };
         h.currentVaultId = [this] { return m_currentVault; };
-        return DatabaseService(*m_prefs, m_sources->all, h);
+        return DatabaseService(*m_prefs, m_sources->env, m_sources->all, h);
     }
     std::shared_ptr<SqlDatabase> raw() { return *BrimvaleDatabase().database(); }
 

@@ -2,7 +2,6 @@
 // queued index with basic authentication and newline-delimited JSON; nothing sent without consent
 // or a configured cluster; a refused request costs only its events and a log line without secrets.
 #include "services/UsageEventSender.h"
-#include "storage/AppEnv.h"
 #include "support/PeerTest.h"
 #include "support/TestMain.h"
 
@@ -19,22 +18,18 @@ private:
 
     void configure() const
     {
-        AppEnv::setValuesForTesting({{QStringLiteral("OPENSEARCH_URL"), QStringLiteral("https://%1/cluster").arg(m_net->peerHost())},
-                                     {QStringLiteral("OPENSEARCH_PASSWORD"), m_password}});
+        m_net->env().set(QStringLiteral("OPENSEARCH_URL"), QStringLiteral("https://%1/cluster").arg(m_net->peerHost()));
+        m_net->env().set(QStringLiteral("OPENSEARCH_PASSWORD"), m_password);
     }
 
     void setUpTest() override
     {
         UsageEventQueue::Hooks hooks;
         hooks.post = [this](UsageEventBulkRequest request) { return sendUsageEvents(context().transport, std::move(request)); };
-        m_events = std::make_unique<UsageEventQueue>(m_net->preferences(), hooks, m_net->folder());
+        m_events = std::make_unique<UsageEventQueue>(m_net->preferences(), m_net->env(), hooks, m_net->folder());
         configure();
     }
-    void tearDownTest() override
-    {
-        AppEnv::setValuesForTesting({});
-        m_events.reset();
-    }
+    void tearDownTest() override { m_events.reset(); }
 
 private Q_SLOTS:
 
@@ -84,7 +79,7 @@ private Q_SLOTS:
         if (!consent)
             QVERIFY(m_net->preferences().setPlainValue(QStringLiteral("shareAnonymousData"), false));
         if (!configured)
-            AppEnv::setValuesForTesting({});
+            m_net->env().set(QStringLiteral("OPENSEARCH_URL"), QString());
         m_events->writeGeneralEvent();
         run(m_events->sendEvents());
         QVERIFY(m_net->requests().isEmpty());

@@ -3,6 +3,7 @@
 #include "state/ApplicationNotifier.h"
 #include "state/SpaceSelection.h"
 #include "storage/AppDatabase.h"
+#include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 #include "platform/ConnectivityService.h"
 #include "services/OfflineNotifier.h"
@@ -120,7 +121,8 @@ struct Fixture {
     QTemporaryDir dir;
     AppDatabase database{dir.path()};
     PreferenceService preferences{dir.path()};
-    AppService app{preferences};
+    AppEnv env;
+    AppService app{preferences, env};
     ApplicationNotifier notifier;
     ConnectivityService connectivity;
     OfflineNotifier offline{database, preferences, connectivity};
@@ -392,7 +394,8 @@ private Q_SLOTS:
         bad.close();
         AppDatabase database(dir.path());
         PreferenceService preferences(dir.path());
-        AppService app(preferences);
+        const AppEnv env;
+        AppService app(preferences, env);
         ApplicationNotifier notifier;
         ConnectivityService connectivity;
         OfflineNotifier offline(database, preferences, connectivity);

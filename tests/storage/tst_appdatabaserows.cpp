@@ -27,7 +27,8 @@ AuthenticatorEntry entry(const QString& id, const QString& name, const QString& 
 class TestAppDatabaseRows : public QObject {
     Q_OBJECT
     std::unique_ptr<IsolatedHome> m_home;
-    AppDatabase m_db;
+    AppEnv m_env;
+    AppDatabase m_db{QString(), &m_env};
 
     std::shared_ptr<SqlDatabase> raw() { return *m_db.database(); }
 
@@ -35,7 +36,7 @@ private Q_SLOTS:
     void init() { m_home = std::make_unique<IsolatedHome>(); }
     void cleanup()
     {
-        AppEnv::setValuesForTesting({});
+        m_env = AppEnv();
         m_home.reset();
     }
 
@@ -58,7 +59,7 @@ private Q_SLOTS:
 
     void businessRecentsLeaveOutPersonalAndRepeats()
     {
-        AppEnv::setValuesForTesting({{"PROD_PERSONAL_ORIGIN", "personal.example"}});
+        m_env.set("PROD_PERSONAL_ORIGIN", "personal.example");
         auto add = [&](const char* name, const char* url) {
             QVERIFY(raw()->execute("INSERT INTO BusinessRecentConnection (name, url) VALUES (?, ?)",
                                    {QString(name), QString(url)}).ok());

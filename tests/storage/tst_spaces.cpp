@@ -1,5 +1,4 @@
 #include "storage/AppDatabase.h"
-#include "storage/AppEnv.h"
 #include "storage/StorageTestUtil.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "support/JsonKeys.h"
@@ -50,7 +49,6 @@ private Q_SLOTS:
     void cleanup()
     {
         ObjectStores::closeAll();
-        AppEnv::setValuesForTesting({});
         m_home.reset();
     }
 

@@ -82,16 +82,16 @@ QCoro::Task<Result<void>> FakeBrowser::open(QUrl url)
 NetFixture::NetFixture(PeerProcess& peer, Clock clock) : m_peer(peer), m_browser(std::make_shared<FakeBrowser>())
 {
     const QString host = peerHost();
-    AppEnv::setValuesForTesting({{QStringLiteral("PROD_OIDC_URL"), host},
-                                 {QStringLiteral("DEV_OIDC_URL"), host},
-                                 {QStringLiteral("PROD_OIDC_CLIENT_ID"), QStringLiteral("korvane-desktop")},
-                                 {QStringLiteral("DEV_OIDC_CLIENT_ID"), QStringLiteral("korvane-desktop-dev")},
-                                 {QStringLiteral("OIDC_REDIRECT_URL"), QStringLiteral("https://") + host + QStringLiteral("/op/success")},
-                                 {QStringLiteral("PROD_PERSONAL_ORIGIN_SERVER"), host},
-                                 {QStringLiteral("DEV_PERSONAL_ORIGIN_SERVER"), host}});
+    m_env = AppEnv({{QStringLiteral("PROD_OIDC_URL"), host},
+                    {QStringLiteral("DEV_OIDC_URL"), host},
+                    {QStringLiteral("PROD_OIDC_CLIENT_ID"), QStringLiteral("korvane-desktop")},
+                    {QStringLiteral("DEV_OIDC_CLIENT_ID"), QStringLiteral("korvane-desktop-dev")},
+                    {QStringLiteral("OIDC_REDIRECT_URL"), QStringLiteral("https://") + host + QStringLiteral("/op/success")},
+                    {QStringLiteral("PROD_PERSONAL_ORIGIN_SERVER"), host},
+                    {QStringLiteral("DEV_PERSONAL_ORIGIN_SERVER"), host}});
     m_preferences = std::make_unique<PreferenceService>(m_dir.path());
-    m_database = std::make_unique<AppDatabase>(m_dir.path());
-    m_context = std::make_unique<NetContext>(*m_preferences, *m_database, std::move(clock));
+    m_database = std::make_unique<AppDatabase>(m_dir.path(), &m_env);
+    m_context = std::make_unique<NetContext>(*m_preferences, *m_database, m_env, std::move(clock));
     m_context->transport.setSslConfiguration(peer.sslConfiguration());
     m_context->browser = m_browser;
 }

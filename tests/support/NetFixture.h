@@ -6,6 +6,7 @@
 #include "net/BrowserOpener.h"
 #include "net/NetContext.h"
 #include "storage/AppDatabase.h"
+#include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 #include "support/PeerProcess.h"
 
@@ -57,6 +58,8 @@ public:
 
     PreferenceService& preferences() { return *m_preferences; }
     AppDatabase& database() { return *m_database; }
+    /// The deployment settings the context reads; a test may point a host elsewhere.
+    AppEnv& env() { return m_env; }
     NetContext& context() { return *m_context; }
     FakeBrowser& browser() { return *m_browser; }
     QString folder() const { return m_dir.path(); }
@@ -94,6 +97,7 @@ public:
 private:
     PeerProcess& m_peer;
     QTemporaryDir m_dir;
+    AppEnv m_env;
     std::unique_ptr<PreferenceService> m_preferences;
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<NetContext> m_context;

@@ -3,6 +3,7 @@
 // are tested against until each client has its own peer-backed tests.
 #include "services/AppService.h"
 #include "services/DataSource.h"
+#include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 
 #include <QStringList>
@@ -63,7 +64,8 @@ private:
 /// service's flags pick the current one, as in the program.
 struct ScriptedSources {
     PreferenceService preferences;
-    AppService app{preferences};
+    AppEnv env;
+    AppService app{preferences, env};
     DataSources all{app};
     ScriptedSource* business = install(SourceKind::Business);
     ScriptedSource* personal = install(SourceKind::Personal);
