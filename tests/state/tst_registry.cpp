@@ -1,6 +1,7 @@
 // The registry builds the running program's services over temporary stores: the models, the
 // offline cache and the sources are wired to each other, not only to their tests.
 #include "records/cloud/User.h"
+#include "net/NetContext.h"
 #include "records/cloud/Vault.h"
 #include "services/AppService.h"
 #include "services/DataSource.h"
@@ -12,6 +13,7 @@
 #include "state/UserModel.h"
 #include "state/VaultModel.h"
 #include "storage/AppDatabase.h"
+#include "storage/AppEnv.h"
 #include "storage/LocalDatabaseService.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "support/ScriptedSource.h"
@@ -99,6 +101,25 @@ private Q_SLOTS:
         QVERIFY(!business.canViewVault(AuthenticatedUser(), vault("v")));
         QVERIFY(!QCoro::waitFor(business.loadVault(QString("v"))).ok());
         QVERIFY(QCoro::waitFor(services.vaultModel().getSelectorVaults(true)).isEmpty());
+    }
+
+    // Each registry reads its own deployment settings: what one run's services are pointed at
+    // never reaches the services of another registry, made before or after it.
+    void registriesKeepTheirOwnSettings()
+    {
+        QTemporaryDir firstDir;
+        QTemporaryDir secondDir;
+        Services first(firstDir.path());
+        first.env().set(QStringLiteral("PROD_OIDC_URL"), QStringLiteral("id.first.test"));
+        first.env().set(QStringLiteral("PROD_PERSONAL_ORIGIN"), QStringLiteral("personal.first.test"));
+        Services second(secondDir.path());
+        QVERIFY(second.net().configuredIdentityHost() != QStringLiteral("id.first.test"));
+        second.env().set(QStringLiteral("PROD_OIDC_URL"), QStringLiteral("id.second.test"));
+
+        QCOMPARE(first.net().configuredIdentityHost(), QStringLiteral("id.first.test"));
+        QCOMPARE(second.net().configuredIdentityHost(), QStringLiteral("id.second.test"));
+        QVERIFY(first.appDatabase().personalServiceHosts().contains(QStringLiteral("personal.first.test")));
+        QVERIFY(!second.appDatabase().personalServiceHosts().contains(QStringLiteral("personal.first.test")));
     }
 };
 

@@ -3,21 +3,25 @@
 #include "storage/PreferenceService.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace korvane;
 
 class TestConfiguration : public QObject {
     Q_OBJECT
     std::unique_ptr<test::IsolatedHome> m_home;
+    AppEnv m_env;
 
 private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<test::IsolatedHome>();
-        AppEnv::setValuesForTesting({{"DEV_OIDC_URL", "id.dev.test"},
-                                     {"PROD_OIDC_URL", "id.test"},
-                                     {"DEV_PERSONAL_ORIGIN", "personal.dev.test"},
-                                     {"PROD_PERSONAL_ORIGIN", "personal.test"},
-                                     {"PWNED_URL", "https://range.test/range/"}});
+        m_env = AppEnv({{"DEV_OIDC_URL", "id.dev.test"},
+                        {"PROD_OIDC_URL", "id.test"},
+                        {"DEV_PERSONAL_ORIGIN", "personal.dev.test"},
+                        {"PROD_PERSONAL_ORIGIN", "personal.test"},
+                        {"PWNED_URL", "https://range.test/range/"}});
     }
     void cleanup() { m_home.reset(); }
 
@@ -41,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(prefs.setValue(QStringLiteral("useDev"), useDev));
         if (!devAddress.isNull())
             QVERIFY(prefs.setValue(QStringLiteral("devOidcUrl"), devAddress));
-        Configuration configuration(prefs);
+        Configuration configuration(prefs, m_env);
         QCOMPARE(configuration.text(QStringLiteral("oidc_url")), oidcUrl);
         const QString origin = useDev ? QStringLiteral("personal.dev.test") : QStringLiteral("personal.test");
         QCOMPARE(configuration.text(QStringLiteral("personal_new_server")), origin);
@@ -52,7 +56,7 @@ private Q_SLOTS:
     void fixedValuesAndScopes()
     {
         const PreferenceService prefs;
-        Configuration configuration(prefs);
+        Configuration configuration(prefs, m_env);
         QCOMPARE(Configuration::keys().size(), 17);
         QCOMPARE(configuration.text(QStringLiteral("pelm_grant_type")),
                  QStringLiteral("urn:ietf:params:oauth:grant-type:device_code"));
@@ -80,9 +84,45 @@ private Q_SLOTS:
         QFETCH(QString, flags);
         QFETCH(bool, hide2511);
         QFETCH(bool, hide2327);
-        AppEnv::setValuesForTesting({{"FEATURE_FLAGS", flags}});
-        QCOMPARE(AppEnv::hideFeature(QStringLiteral("2511")), hide2511);
-        QCOMPARE(AppEnv::hideFeature(QStringLiteral("2327")), hide2327);
+        const AppEnv env({{"FEATURE_FLAGS", flags}});
+        QCOMPARE(env.hideFeature(QStringLiteral("2511")), hide2511);
+        QCOMPARE(env.hideFeature(QStringLiteral("2327")), hide2327);
+    }
+
+    // The packaged file, then the file named in KORVANE_ENV_FILE, then KORVANE_<KEY> variables.
+    void sourcesLaterWin_data()
+    {
+        QTest::addColumn<QByteArray>("fileText");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("pwned");
+        QTest::addColumn<QString>("oidc");
+        QTest::newRow("packaged only") << QByteArray() << QByteArray() << "" << "";
+        QTest::newRow("file over packaged") << QByteArray("PWNED_URL=https://file.test/\nPROD_OIDC_URL=id.file.test\n")
+                                            << QByteArray() << "https://file.test/" << "id.file.test";
+        QTest::newRow("variable over file") << QByteArray("PWNED_URL=https://file.test/\nPROD_OIDC_URL=id.file.test\n")
+                                            << QByteArray("https://variable.test/") << "https://variable.test/" << "id.file.test";
+    }
+    void sourcesLaterWin()
+    {
+        QFETCH(QByteArray, fileText);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, pwned);
+        QFETCH(QString, oidc);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deployment.env"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileText);
+        file.close();
+        qputenv("KORVANE_ENV_FILE", path.toLocal8Bit());
+        if (!variable.isNull())
+            qputenv("KORVANE_PWNED_URL", variable);
+        const AppEnv env = AppEnv::fromSources();
+        qunsetenv("KORVANE_ENV_FILE");
+        qunsetenv("KORVANE_PWNED_URL");
+        QCOMPARE(env.value(QStringLiteral("PWNED_URL")), pwned);
+        QCOMPARE(env.value(QStringLiteral("PROD_OIDC_URL")), oidc);
+        QVERIFY(env.value(QStringLiteral("ENV_FILE")).isEmpty());
     }
 
     void envFileParsing()
