@@ -60,7 +60,7 @@ Result<void> write(const QString& service, const QString& key, const QByteArray&
         return Error{QStringLiteral("The keyring did not answer")};
     if (job.error() != QKeychain::NoError)
         return Error{job.errorString(), int(job.error())};
-    return {};
+    return Result<void>::success();
 }
 
 Result<void> remove(const QString& service, const QString& key)
@@ -73,7 +73,7 @@ Result<void> remove(const QString& service, const QString& key)
         return Error{QStringLiteral("The keyring did not answer")};
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
         return Error{job.errorString(), int(job.error())};
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane::Keyring

@@ -27,19 +27,19 @@ Result<void> validate(const BusinessApplication& r)
     auto settings = r.settingsValue();
     if (!settings.ok())
         return settings.error();
-    return {};
+    return Result<void>::success();
 }
 Result<void> validate(const BrimvaleSetting& r)
 {
     if (r.biometricType && !BrimvaleSetting::isBiometricType(*r.biometricType))
         return Error{QStringLiteral("biometricType: \"%1\" is not a biometric kind").arg(*r.biometricType)};
-    return {};
+    return Result<void>::success();
 }
 Result<void> validate(const AuthenticatorEntry& r) { return r.validate(); }
 template <typename R>
 Result<void> validate(const R&)
 {
-    return {};
+    return Result<void>::success();
 }
 
 // The Users tables declare userId INTEGER while the records read it as text.
@@ -455,7 +455,7 @@ Result<bool> AppDatabase::setSelectedApplicationContext(const std::optional<QStr
             return changed.error();
         if (*changed > 0) {
             written = true;
-            return {};
+            return Result<void>::success();
         }
         auto cleared = db.execute(QStringLiteral("DELETE FROM SelectedApplicationContext"));
         if (!cleared.ok())
@@ -464,7 +464,7 @@ Result<bool> AppDatabase::setSelectedApplicationContext(const std::optional<QStr
         if (!inserted.ok())
             return inserted.error();
         written = *inserted > 0;
-        return {};
+        return Result<void>::success();
     });
     if (!done.ok())
         return done.error();
@@ -649,7 +649,7 @@ Result<void> AppDatabase::upsertEntryFromRemote(const QList<AuthenticatorEntry>&
                 return updated.error();
         }
     }
-    return {};
+    return Result<void>::success();
 }
 
 Result<QList<std::optional<AuthenticatorEntry>>> AppDatabase::getLocalEntries() const

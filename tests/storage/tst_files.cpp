@@ -6,6 +6,7 @@
 #include "storage/files/Files.h"
 #include "storage/files/SafeFileName.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -21,7 +22,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 QByteArray contents(const QString& path)

@@ -4,6 +4,7 @@
 #include "storage/legacy/BrimvaleDatabase.h"
 #include "storage/legacy/DatabaseService.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,7 +16,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 BrimvaleSetting setting(const QString& id, const std::optional<QString>& url = QString("org.example"))

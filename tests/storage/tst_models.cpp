@@ -10,6 +10,7 @@
 #include "storage/offline/KeyValueBoxes.h"
 #include "storage/offline/OfflineNotifier.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 Vault vault(const QString& id, const QString& name, std::int64_t type = 1, std::int64_t state = 0, bool downloaded = false)
@@ -155,7 +156,7 @@ private Q_SLOTS:
                                         AnyVault(vault("own", "Mine", 0))})).ok());
         Vault zulu = vault("z", "Zulu");
         QVERIFY(wait(cache().putEntries("z", {})).ok()); // downloaded
-        QCoro::waitFor(m_offline->setIsOffline(true));
+        korvane::test::waitFor(m_offline->setIsOffline(true));
         auto model = vaultModel();
         QCOMPARE(names(wait(model->getSelectorVaults())), QStringList({"Mine", "Zulu", "Alpha"}));
     }
@@ -243,7 +244,7 @@ private Q_SLOTS:
             u.id = "me";
             co_return u;
         };
-        QCoro::waitFor(m_offline->setIsOffline(true));
+        korvane::test::waitFor(m_offline->setIsOffline(true));
         UserModel model(*m_offline, profiles, s, [this] { return cache(); });
         QVERIFY(wait(model.getCurrentUser()));
         QVERIFY(!*cache().getUser());
@@ -377,9 +378,9 @@ private Q_SLOTS:
     {
         AppModel model;
         QSignalSpy changed(&model, &AppModel::changed);
-        QCoro::waitFor(model.setNumberMatchingValue("42"));
+        korvane::test::waitFor(model.setNumberMatchingValue("42"));
         QCOMPARE(changed.count(), 1);
-        QCoro::waitFor(model.setNumberMatchingValue("43", true));
+        korvane::test::waitFor(model.setNumberMatchingValue("43", true));
         QCOMPARE(changed.count(), 3);
         QVERIFY(model.showResolvingLoader());
         QCOMPARE(enumTextForm(DashboardEntryType::SessionTool), QString("DashboardEntryType.SessionTool"));

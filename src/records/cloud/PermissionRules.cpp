@@ -82,7 +82,7 @@ template <typename R>
 Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity, std::optional<OrderedMap<R>>& map)
 {
     if (!entity)
-        return {};
+        return Result<void>::success();
     OrderedMap<R> rebuilt = map.value_or(OrderedMap<R>());
     for (const auto& [key, raw] : entity->map()) {
         auto value = R::fromJson(raw.json);
@@ -91,7 +91,7 @@ Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity, std::optiona
         rebuilt.insert(key, std::move(value).value());
     }
     map = std::move(rebuilt);
-    return {};
+    return Result<void>::success();
 }
 
 // Vault maps may hold null under a user or group id: kept as no role.
@@ -99,7 +99,7 @@ Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity,
                         std::optional<OrderedMap<Nested<VaultPermissionRole>>>& map)
 {
     if (!entity)
-        return {};
+        return Result<void>::success();
     auto rebuilt = map.value_or(OrderedMap<Nested<VaultPermissionRole>>());
     for (const auto& [key, raw] : entity->map()) {
         if (raw.json == "null") {
@@ -112,7 +112,7 @@ Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity,
         rebuilt.insert(key, std::move(value).value());
     }
     map = std::move(rebuilt);
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace
