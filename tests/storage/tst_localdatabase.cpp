@@ -470,32 +470,24 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(bool, pelm);
+        QFETCH(bool, gated);
         QFETCH(bool, perId);
         const SingleRecord& record = singleRecords()[kind];
         m_isPelm = pelm;
+        auto stored = [&] { return *ObjectStores::find("space-a")->count(record.collection); };
+        // Refused offline permission: a gated kind stores nothing and says so.
+        allowCloud(false);
+        allowServer(0);
+        QCOMPARE(record.put(service(), "a").ok(), !gated);
+        QCOMPARE(stored(), gated ? 0 : 1);
+        // Allowed: a put replaces the kind's record (or the one with the same id).
         allowCloud(true);
         allowServer(3);
-        auto stored = [&] { return *ObjectStores::find("space-a")->count(record.collection); };
         const auto first = record.put(service(), "a");
         QVERIFY2(first.ok(), why(first).constData());
         QVERIFY(record.put(service(), "bb").ok());
         QVERIFY(record.put(service(), "bb").ok());
         QCOMPARE(stored(), perId ? 2 : 1);
-    }
-
-    void singleRecordPutFollowsItsGate_data() { singleRecordPuts_data(); }
-    void singleRecordPutFollowsItsGate()
-    {
-        QFETCH(QString, kind);
-        QFETCH(bool, pelm);
-        QFETCH(bool, gated);
-        const SingleRecord& record = singleRecords()[kind];
-        m_isPelm = pelm;
-        allowCloud(false);
-        allowServer(0);
-        const auto put = record.put(service(), "a");
-        QCOMPARE(put.ok(), !gated);
-        QCOMPARE(*ObjectStores::find("space-a")->count(record.collection), gated ? 0 : 1);
     }
 
     void searchFindsNamesLikeTheRecordSearch()
