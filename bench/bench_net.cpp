@@ -9,6 +9,7 @@
 #include "storage/AppDatabase.h"
 #include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -88,7 +89,7 @@ void BM_TransportRoundTrip(benchmark::State& state)
     HttpTransport transport(g_peer->tls());
     const QUrl url(QStringLiteral("https://") + g_peer->host() + QStringLiteral("/healthz"));
     for (auto _ : state) {
-        const Result<HttpAnswer> answer = QCoro::waitFor(transport.send(HttpRequest{"GET", url, {}, std::nullopt}));
+        const Result<HttpAnswer> answer = korvane::test::waitFor(transport.send(HttpRequest{"GET", url, {}, std::nullopt}));
         if (!answer || answer->status != 204) {
             state.SkipWithError("the round trip failed");
             return;
@@ -123,8 +124,8 @@ void BM_BusinessGetRoundTrip(benchmark::State& state)
     // "/api/server-configurations" is the organisation's own route on the peer.
     BusinessRequests requests(context, tokens);
     for (auto _ : state) {
-        HttpHeaders headers = QCoro::waitFor(requests.createHttpRequestHeader());
-        const HttpAnswer answer = QCoro::waitFor(requests.get(QStringLiteral("/server-configurations"), std::move(headers)));
+        HttpHeaders headers = korvane::test::waitFor(requests.createHttpRequestHeader());
+        const HttpAnswer answer = korvane::test::waitFor(requests.get(QStringLiteral("/server-configurations"), std::move(headers)));
         if (answer.status != 200) {
             state.SkipWithError("the round trip failed");
             return;

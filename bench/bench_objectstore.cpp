@@ -4,6 +4,7 @@
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
 #include "storage/objectstore/ObjectStore.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -90,7 +91,7 @@ void fill(int count)
     if (filled.contains(count))
         return;
     auto task = service().putEntries(vaultOf(count), entries(count, 1));
-    (void)QCoro::waitFor(task);
+    (void)korvane::test::waitFor(task);
     filled.insert(count);
 }
 
@@ -100,7 +101,7 @@ void BM_WriteEntries(benchmark::State& state)
     const QList<Entry>& list = entries(count, 2);
     for (auto _ : state) {
         auto task = service().putEntries(QStringLiteral("write-") + QString::number(count), list);
-        if (!QCoro::waitFor(task).ok())
+        if (!korvane::test::waitFor(task).ok())
             state.SkipWithError("write failed");
     }
     state.SetItemsProcessed(state.iterations() * count);

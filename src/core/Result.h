@@ -1,6 +1,10 @@
 #pragma once
 // Failures are values: an operation that can fail returns Result<T> (or Result<void>)
 // holding either its value or an Error with a message meant for the log and the user.
+//
+// A result always says which it is: from a value (or success()) it succeeded, from an Error
+// (or failure()) it failed. There is no empty result: `return {}` does not compile, so a path
+// that forgot to decide cannot pass for either.
 #include <QString>
 #include <optional>
 #include <type_traits>
@@ -17,10 +21,11 @@ struct Error {
 template <typename T>
 class [[nodiscard]] Result {
 public:
-    /// An empty result is a failure; coroutine tasks need the default.
-    Result() : m_data(std::in_place_index<1>, Error{QStringLiteral("No result"), -1}) {}
+    Result() = delete;
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_data(std::in_place_index<1>, std::move(error)) {}
+    static Result success(T value) { return Result(std::move(value)); }
+    static Result failure(Error error) { return Result(std::move(error)); }
 
     bool ok() const { return m_data.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -50,15 +55,25 @@ private:
 template <>
 class [[nodiscard]] Result<void> {
 public:
-    Result() = default;
+    Result() = delete;
     Result(Error error) : m_error(std::move(error)) {}
-    static Result success() { return {}; }
+    static Result success() { return Result(Succeeded{}); }
+    static Result failure(Error error) { return Result(std::move(error)); }
+    /// Whether `other` succeeded, without its value.
+    template <typename T>
+    static Result outcomeOf(const Result<T>& other)
+    {
+        return other.ok() ? success() : failure(other.error());
+    }
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
     const Error& error() const { return *m_error; }
 
 private:
+    struct Succeeded {};
+    explicit Result(Succeeded) {}
+
     std::optional<Error> m_error;
 };
 

@@ -94,7 +94,7 @@ Result<void> write(const QString& path, const QByteArray& bytes, int mode)
         ::unlink(tempName.constData());
         return systemError(QStringLiteral("Cannot replace"), path, err);
     }
-    return {};
+    return Result<void>::success();
 }
 
 Result<QByteArray> read(const QString& path)

@@ -169,7 +169,7 @@ QCoro::Task<Result<QJsonValue>> WindowChannel::call(const QString& method, const
 {
     // The answer travels through a shared relay, so a late answer never touches a finished frame.
     struct Relay {
-        Result<QJsonValue> result;
+        Result<QJsonValue> result = Error{QStringLiteral("The other window did not answer")};
         bool finished = false;
         QTimer wake;
     };

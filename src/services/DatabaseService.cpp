@@ -71,7 +71,7 @@ Result<BrimvaleSetting> DatabaseService::updateBrimvaleSetting(const BrimvaleSet
                                 {bound(setting.brimvaleId)});
         if (!marked.ok())
             return marked.error();
-        return {};
+        return Result<void>::success();
     });
     if (!done.ok())
         return done.error();

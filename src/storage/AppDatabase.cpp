@@ -110,13 +110,13 @@ Result<void> onOpen(SqlDatabase& db)
         if (!done.ok())
             return done.error();
     }
-    return {};
+    return Result<void>::success();
 }
 
 Result<void> onUpdate(SqlDatabase& db, int newVersion, int oldVersion)
 {
     if (newVersion <= oldVersion)
-        return {};
+        return Result<void>::success();
     alterTable(db, {}, {}, {}, true);
     for (const Addition& a : additions())
         alterTable(db, a.table, a.column, a.type);
@@ -128,7 +128,7 @@ Result<void> onUpdate(SqlDatabase& db, int newVersion, int oldVersion)
         if (!done.ok())
             return done.error();
     }
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace

@@ -27,19 +27,19 @@ Result<void> validate(const BusinessApplication& r)
     auto settings = r.settingsValue();
     if (!settings.ok())
         return settings.error();
-    return {};
+    return Result<void>::success();
 }
 Result<void> validate(const BrimvaleSetting& r)
 {
     if (r.biometricType && !BrimvaleSetting::isBiometricType(*r.biometricType))
         return Error{QStringLiteral("biometricType: \"%1\" is not a biometric kind").arg(*r.biometricType)};
-    return {};
+    return Result<void>::success();
 }
 Result<void> validate(const AuthenticatorEntry& r) { return r.validate(); }
 template <typename R>
 Result<void> validate(const R&)
 {
-    return {};
+    return Result<void>::success();
 }
 
 // The Users tables declare userId INTEGER while the records read it as text.
@@ -108,6 +108,79 @@ QString beforeFirstDot(const std::optional<QString>& value)
     return dot < 0 ? text : text.left(dot);
 }
 
+
+// ---- space tables ---------------------------------------------------------------------------
+
+/// One table of spaces (cloud, older Personal, server) whose rows read as records of type R.
+template <typename R>
+struct SpaceTable {
+    const QString& name;
+    /// The condition that finds one account's rows, and its values taken from a record.
+    QString accountCondition;
+    QVariantList (*accountOf)(const R&);
+    /// An update succeeds when it changed exactly one row; otherwise when it changed any.
+    bool updateChangesOneRow;
+
+    QString select(const QString& condition = {}) const
+    {
+        QString sql = QStringLiteral("SELECT * FROM ") + name;
+        if (!condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition;
+        return sql;
+    }
+    Result<QList<R>> all(SqlDatabase& db, const QString& condition = {}, const QVariantList& args = {}) const
+    {
+        return readAll<R>(db, name, select(condition), args);
+    }
+    Result<std::optional<R>> first(SqlDatabase& db, const QString& condition, const QVariantList& args) const
+    {
+        return readFirst<R>(db, name, select(condition), args);
+    }
+    Result<bool> create(SqlDatabase& db, const R& record) const
+    {
+        return db.insert(name, toRow(record)).map([](auto id) { return id != 0; });
+    }
+    /// Whether the account has a row; the rows are not read, so an unreadable one counts too.
+    Result<bool> hasAccount(SqlDatabase& db, const QVariantList& account) const
+    {
+        auto rows = db.query(select(accountCondition), account);
+        if (!rows.ok())
+            return rows.error();
+        return !rows->isEmpty();
+    }
+    Result<bool> update(SqlDatabase& db, const R& record, const QString& condition, const QVariantList& args) const
+    {
+        const bool one = updateChangesOneRow;
+        return db.update(name, toRow(record), condition, args).map([one](auto n) { return one ? n == 1 : n > 0; });
+    }
+    Result<bool> updateById(SqlDatabase& db, const QVariant& id, const R& record) const
+    {
+        return update(db, record, QStringLiteral("id = ?"), {id});
+    }
+    Result<bool> remove(SqlDatabase& db, const QString& condition, const QVariantList& args) const
+    {
+        return db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ") + condition, args)
+            .map([](auto n) { return n > 0; });
+    }
+    Result<bool> removeAccount(SqlDatabase& db, const R& record) const
+    {
+        return remove(db, accountCondition, accountOf(record));
+    }
+    Result<bool> clearCurrent(SqlDatabase& db) const
+    {
+        return db.execute(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET isCurrent = 0")).map([](auto) { return true; });
+    }
+};
+
+const SpaceTable<BusinessApplication> kBusinessSpaces{
+    kBusiness, QStringLiteral("userId = ? AND url = ?"),
+    [](const BusinessApplication& a) { return QVariantList{bound(a.userId), bound(a.url)}; }, true};
+const SpaceTable<PersonalApplication> kPersonalSpaces{
+    kPersonal, QStringLiteral("userId = ?"), [](const PersonalApplication& a) { return QVariantList{bound(a.userId)}; }, false};
+const SpaceTable<PelmApplication> kPelmSpaces{
+    kPelm, QStringLiteral("serverUrl = ? AND userID = ?"),
+    [](const PelmApplication& a) { return QVariantList{bound(a.serverUrl), bound(a.userID)}; }, false};
+
 } // namespace
 
 #define KORVANE_DB_OR_RETURN(name)                                                                 \
@@ -121,14 +194,13 @@ QString beforeFirstDot(const std::optional<QString>& value)
 Result<QList<BusinessApplication>> AppDatabase::getAllBusinessApplications() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return readAll<BusinessApplication>(db, kBusiness, QStringLiteral("SELECT * FROM BusinessApplications"));
+    return kBusinessSpaces.all(db);
 }
 
 Result<QList<BusinessApplication>> AppDatabase::getAllBusinessPersonalApplications() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return readAll<BusinessApplication>(db, kBusiness,
-                                        QStringLiteral("SELECT * FROM BusinessApplications WHERE isPersonal = 1"));
+    return kBusinessSpaces.all(db, QStringLiteral("isPersonal = 1"));
 }
 
 Result<QString> AppDatabase::idOrSelected(const std::optional<QString>& id) const
@@ -165,50 +237,44 @@ Result<std::optional<BusinessApplication>> AppDatabase::getBusinessApplication(c
         }
     }
     KORVANE_DB_OR_RETURN(db);
-    return readFirst<BusinessApplication>(db, kBusiness, QStringLiteral("SELECT * FROM BusinessApplications WHERE id = ?"),
-                                          {resolved});
+    return kBusinessSpaces.first(db, QStringLiteral("id = ?"), {resolved});
 }
 
 Result<bool> AppDatabase::createBusinessApplication(const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.insert(kBusiness, toRow(application)).map([](auto n) { return n != 0; });
+    return kBusinessSpaces.create(db, application);
 }
 
 Result<bool> AppDatabase::businessApplicationExists(const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto rows = db.query(QStringLiteral("SELECT * FROM BusinessApplications WHERE userId = ? AND url = ?"),
-                         {bound(application.userId), bound(application.url)});
-    if (!rows.ok())
-        return rows.error();
-    return !rows->isEmpty();
+    return kBusinessSpaces.hasAccount(db, kBusinessSpaces.accountOf(application));
 }
 
 Result<bool> AppDatabase::updateBusinessApplicationById(const QString& id, const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n == 1; });
+    return kBusinessSpaces.updateById(db, id, application);
 }
 
 Result<bool> AppDatabase::updateBusinessApplicationSettings(const BusinessApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kBusiness, toRow(application), QStringLiteral("id = ?"), {bound(application.id)}).map([](auto n) { return n == 1; });
+    return kBusinessSpaces.updateById(db, bound(application.id), application);
 }
 
 Result<bool> AppDatabase::deleteBusinessApplication(const BusinessApplication& application) const
 {
     ObjectStores::deleteFromDisk(application.id.value_or(QString()));
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("DELETE FROM BusinessApplications WHERE userId = ? AND url = ?"),
-                      {bound(application.userId), bound(application.url)}).map([](auto n) { return n > 0; });
+    return kBusinessSpaces.removeAccount(db, application);
 }
 
 Result<bool> AppDatabase::setAllBusinessCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("UPDATE BusinessApplications SET isCurrent = 0")).map([](auto) { return true; });
+    return kBusinessSpaces.clearCurrent(db);
 }
 
 // ---- older Personal spaces ------------------------------------------------------------------
@@ -216,7 +282,7 @@ Result<bool> AppDatabase::setAllBusinessCurrentNull() const
 Result<QList<PersonalApplication>> AppDatabase::getAllPersonalApplications() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return readAll<PersonalApplication>(db, kPersonal, QStringLiteral("SELECT * FROM PersonalApplications"));
+    return kPersonalSpaces.all(db);
 }
 
 Result<std::optional<PersonalApplication>> AppDatabase::getPersonalApplication(const std::optional<QString>& id) const
@@ -225,53 +291,49 @@ Result<std::optional<PersonalApplication>> AppDatabase::getPersonalApplication(c
     if (!resolved.ok())
         return resolved.error();
     KORVANE_DB_OR_RETURN(db);
-    return readFirst<PersonalApplication>(db, kPersonal, QStringLiteral("SELECT * FROM PersonalApplications WHERE id = ?"),
-                                          {*resolved});
+    return kPersonalSpaces.first(db, QStringLiteral("id = ?"), {*resolved});
 }
 
 Result<bool> AppDatabase::createPersonalApplication(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.insert(kPersonal, toRow(application)).map([](auto n) { return n != 0; });
+    return kPersonalSpaces.create(db, application);
 }
 
 Result<bool> AppDatabase::personalApplicationExistsFromUserId(const std::optional<QString>& userId) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto rows = db.query(QStringLiteral("SELECT * FROM PersonalApplications WHERE userId = ?"), {bound(userId)});
-    if (!rows.ok())
-        return rows.error();
-    return !rows->isEmpty();
+    return kPersonalSpaces.hasAccount(db, {bound(userId)});
 }
 
 Result<bool> AppDatabase::updatePersonalApplicationById(const QString& id, const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n > 0; });
+    return kPersonalSpaces.updateById(db, id, application);
 }
 
 Result<bool> AppDatabase::updatePersonalApplicationSettings(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kPersonal, toRow(application), QStringLiteral("id = ?"), {bound(application.id)}).map([](auto n) { return n > 0; });
+    return kPersonalSpaces.updateById(db, bound(application.id), application);
 }
 
 Result<bool> AppDatabase::deletePersonalApplication(const PersonalApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE userId = ?"), {bound(application.userId)}).map([](auto n) { return n > 0; });
+    return kPersonalSpaces.removeAccount(db, application);
 }
 
 Result<bool> AppDatabase::deletePersonalApplicationFromId(const QString& id) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("DELETE FROM PersonalApplications WHERE id = ?"), {id}).map([](auto n) { return n > 0; });
+    return kPersonalSpaces.remove(db, QStringLiteral("id = ?"), {id});
 }
 
 Result<bool> AppDatabase::setAllPersonalCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("UPDATE PersonalApplications SET isCurrent = 0")).map([](auto) { return true; });
+    return kPersonalSpaces.clearCurrent(db);
 }
 
 // ---- server spaces --------------------------------------------------------------------------
@@ -279,7 +341,7 @@ Result<bool> AppDatabase::setAllPersonalCurrentNull() const
 Result<QList<PelmApplication>> AppDatabase::getAllPelmApplications() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return readAll<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications"));
+    return kPelmSpaces.all(db);
 }
 
 Result<std::optional<PelmApplication>> AppDatabase::getPelmApplication(const std::optional<QString>& id) const
@@ -289,7 +351,7 @@ Result<std::optional<PelmApplication>> AppDatabase::getPelmApplication(const std
         return resolved.error();
     KORVANE_DB_OR_RETURN(db);
     // A lookup by id that finds nothing answers none: another server's space is never a stand-in.
-    return readFirst<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications WHERE id = ?"), {*resolved});
+    return kPelmSpaces.first(db, QStringLiteral("id = ?"), {*resolved});
 }
 
 Result<std::optional<PelmApplication>> AppDatabase::getPelmApplicationFromUid(const std::optional<QString>& uid) const
@@ -297,7 +359,7 @@ Result<std::optional<PelmApplication>> AppDatabase::getPelmApplicationFromUid(co
     if (!uid)
         return std::optional<PelmApplication>();
     KORVANE_DB_OR_RETURN(db);
-    return readFirst<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications WHERE uid = ?"), {*uid});
+    return kPelmSpaces.first(db, QStringLiteral("uid = ?"), {*uid});
 }
 
 Result<bool> AppDatabase::createPelmApplication(PelmApplication& application) const
@@ -305,9 +367,8 @@ Result<bool> AppDatabase::createPelmApplication(PelmApplication& application) co
     if (application.serverUrl && application.serverUrl->endsWith(QLatin1Char('/')))
         application.serverUrl->chop(1);
     KORVANE_DB_OR_RETURN(db);
-    auto stored = readAll<PelmApplication>(db, kPelm,
-                                           QStringLiteral("SELECT * FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
-                                           {bound(application.serverUrl), bound(application.userID)});
+    const QVariantList account = kPelmSpaces.accountOf(application);
+    auto stored = kPelmSpaces.all(db, kPelmSpaces.accountCondition, account);
     if (!stored.ok())
         return stored.error();
     if (!stored->isEmpty()) {
@@ -316,58 +377,51 @@ Result<bool> AppDatabase::createPelmApplication(PelmApplication& application) co
         for (const PelmApplication& old : *stored)
             if (old.id != application.id)
                 ObjectStores::deleteFromDisk(old.id.value_or(QString()));
-        auto deleted = db.execute(QStringLiteral("DELETE FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
-                                  {bound(application.serverUrl), bound(application.userID)});
+        auto deleted = kPelmSpaces.remove(db, kPelmSpaces.accountCondition, account);
         if (!deleted.ok())
             return deleted.error();
-        if (*deleted == 0)
+        if (!*deleted)
             return false;
     }
-    return db.insert(kPelm, toRow(application)).map([](auto n) { return n != 0; });
+    return kPelmSpaces.create(db, application);
 }
 
 Result<bool> AppDatabase::pelmApplicationExists(const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    auto rows = db.query(QStringLiteral("SELECT * FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
-                         {bound(application.serverUrl), bound(application.userID)});
-    if (!rows.ok())
-        return rows.error();
-    return !rows->isEmpty();
+    return kPelmSpaces.hasAccount(db, kPelmSpaces.accountOf(application));
 }
 
 Result<bool> AppDatabase::updatePelmApplication(const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kPelm, toRow(application), QStringLiteral("serverUrl = ? AND userID = ?"),
-                     {bound(application.serverUrl), bound(application.userID)}).map([](auto n) { return n > 0; });
+    return kPelmSpaces.update(db, application, kPelmSpaces.accountCondition, kPelmSpaces.accountOf(application));
 }
 
 Result<bool> AppDatabase::updatePelmApplicationById(const QString& id, const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kPelm, toRow(application), QStringLiteral("id = ?"), {id}).map([](auto n) { return n > 0; });
+    return kPelmSpaces.updateById(db, id, application);
 }
 
 Result<bool> AppDatabase::updatePelmApplicationServerUrl(const PelmApplication& application) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.update(kPelm, toRow(application), QStringLiteral("id = ? AND userID = ?"),
-                     {bound(application.id), bound(application.userID)}).map([](auto n) { return n > 0; });
+    return kPelmSpaces.update(db, application, QStringLiteral("id = ? AND userID = ?"),
+                              {bound(application.id), bound(application.userID)});
 }
 
 Result<bool> AppDatabase::deletePelmApplication(const PelmApplication& application) const
 {
     ObjectStores::deleteFromDisk(application.id.value_or(QString()));
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("DELETE FROM PelmApplications WHERE serverUrl = ? AND userID = ?"),
-                      {bound(application.serverUrl), bound(application.userID)}).map([](auto n) { return n > 0; });
+    return kPelmSpaces.removeAccount(db, application);
 }
 
 Result<bool> AppDatabase::setAllPelmCurrentNull() const
 {
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(QStringLiteral("UPDATE PelmApplications SET isCurrent = 0")).map([](auto) { return true; });
+    return kPelmSpaces.clearCurrent(db);
 }
 
 Result<std::optional<UserProfileEntity>> AppDatabase::getPelmUser() const
@@ -377,8 +431,7 @@ Result<std::optional<UserProfileEntity>> AppDatabase::getPelmUser() const
         return context.error();
     const QString serverUrl = *context && (*context)->serverUrl ? *(*context)->serverUrl : QStringLiteral("");
     KORVANE_DB_OR_RETURN(db);
-    auto row = readFirst<PelmApplication>(db, kPelm, QStringLiteral("SELECT * FROM PelmApplications WHERE serverUrl = ?"),
-                                          {serverUrl});
+    auto row = kPelmSpaces.first(db, QStringLiteral("serverUrl = ?"), {serverUrl});
     if (!row.ok())
         return row.error();
     if (!*row)
@@ -455,7 +508,7 @@ Result<bool> AppDatabase::setSelectedApplicationContext(const std::optional<QStr
             return changed.error();
         if (*changed > 0) {
             written = true;
-            return {};
+            return Result<void>::success();
         }
         auto cleared = db.execute(QStringLiteral("DELETE FROM SelectedApplicationContext"));
         if (!cleared.ok())
@@ -464,7 +517,7 @@ Result<bool> AppDatabase::setSelectedApplicationContext(const std::optional<QStr
         if (!inserted.ok())
             return inserted.error();
         written = *inserted > 0;
-        return {};
+        return Result<void>::success();
     });
     if (!done.ok())
         return done.error();
@@ -651,7 +704,7 @@ Result<void> AppDatabase::upsertEntryFromRemote(const QList<AuthenticatorEntry>&
                 return updated.error();
         }
     }
-    return {};
+    return Result<void>::success();
 }
 
 Result<QList<std::optional<AuthenticatorEntry>>> AppDatabase::getLocalEntries() const

@@ -111,14 +111,14 @@ Result<void> JsonMapFile::update(const std::function<bool(QJsonObject&)>& change
     }
     QJsonObject object = std::move(map).value();
     if (!change(object))
-        return {};
+        return Result<void>::success();
     auto bytes = m_codec.encode(QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!bytes)
         return bytes.error();
     auto written = AtomicFile::write(m_path, *bytes);
     if (!written)
         return Error{written.error().message, Io};
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane

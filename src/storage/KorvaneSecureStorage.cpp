@@ -270,7 +270,7 @@ Result<std::optional<QString>> KorvaneSecureStorage::read(const QString& key) co
 Result<void> KorvaneSecureStorage::write(const QString& key, const std::optional<QString>& value) const
 {
     if (!value)
-        return {};
+        return Result<void>::success();
     return m_file.update([&](QJsonObject& map) {
         // Members that are not texts are invisible to readers and are dropped at the next write.
         for (auto it = map.begin(); it != map.end();)

@@ -64,8 +64,7 @@ Result<void> replaceRecord(ObjectStore& s, const QString& collection, const R& r
     auto cleared = s.remove(collection, filters);
     if (!cleared.ok())
         return cleared.error();
-    auto done = store(s, collection, record);
-    return done.ok() ? Result<void>() : Result<void>(done.error());
+    return Result<void>::outcomeOf(store(s, collection, record));
 }
 
 template <typename R>
@@ -94,7 +93,7 @@ Result<std::optional<QList<R>>> readAll(const std::shared_ptr<ObjectStore>& s, c
         if (!record.ok())
             return Error{QStringLiteral("Cached %1 %2 cannot be read: %3").arg(collection).arg(form.isarId).arg(record.error().message)};
         records.append(std::move(record).value());
-        return {};
+        return Result<void>::success();
     });
     if (!done.ok())
         return done.error();
@@ -126,7 +125,7 @@ Result<void> purge(ObjectStore& s, const QStringList& collections)
             if (!done.ok())
                 return done.error();
         }
-        return {};
+        return Result<void>::success();
     });
 }
 
@@ -137,7 +136,86 @@ QString vaultIdOf(const AnyVault& v)
     return std::get<PelmVault>(v).id.value_or(QString());
 }
 
+// A write the offline permission refuses, or one without an open store, caches nothing and says so.
+Error offlineRefused()
+{
+    return Error{QStringLiteral("Offline copies are not allowed for this user")};
+}
+Error notOpen(const QString& spaceId)
+{
+    return Error{QStringLiteral("The offline cache \"%1\" is not open").arg(spaceId)};
+}
+
+// ---- records kept one per space (or one per id) ------------------------------------------------
+
+/// Whose offline permission a write of the record waits for.
+enum class Gate { None, Business, Pelm };
+
+template <typename R>
+struct CachedRecord {
+    using Record = R;
+    const QString& collection;
+    Gate gate;
+    /// The stored records a put replaces; without it, the whole collection.
+    QList<ObjectFilter> (*replaced)(const R&) = nullptr;
+    /// What a put changes in its copy before storing it.
+    void (*prepare)(R&) = nullptr;
+
+    /// Stores `record` in place of what it replaces; nothing given, nothing changes.
+    Result<void> put(const std::shared_ptr<ObjectStore>& s, const QString& spaceId, std::optional<R> record) const
+    {
+        if (!record)
+            return Result<void>::success();
+        if (!s)
+            return notOpen(spaceId);
+        if (prepare)
+            prepare(*record);
+        const QList<ObjectFilter> filters = replaced ? replaced(*record) : QList<ObjectFilter>();
+        return s->write([&] { return replaceRecord(*s, collection, *record, filters); });
+    }
+
+    Result<std::optional<R>> get(const std::shared_ptr<ObjectStore>& s, const QList<ObjectFilter>& filters = {}) const
+    {
+        return readFirst<R>(s, collection, filters);
+    }
+};
+
+template <typename R>
+QList<ObjectFilter> sameId(const R& record)
+{
+    return {{QStringLiteral("id"), record.id}};
+}
+
+const CachedRecord<AuthenticatedUser> kUser{cUser, Gate::None, nullptr,
+                                            // Written anew: the store gives the record its key.
+                                            [](AuthenticatedUser& u) { u.isarId = kAutoIncrementKey; }};
+const CachedRecord<SystemSettings> kSystemSettings{cSystemSettings, Gate::Business};
+const CachedRecord<UserEntity> kUserEntity{cUserEntity, Gate::None, sameId<UserEntity>};
+const CachedRecord<PelmAccountInfoEntity> kAccountInfo{cAccountInfo, Gate::None, sameId<PelmAccountInfoEntity>};
+const CachedRecord<PelmLoginAccessEntity> kLoginAccess{cLoginAccess, Gate::Pelm};
+const CachedRecord<DataSourceSettings> kDataSourceSettings{cDataSourceSettings, Gate::Pelm};
+const CachedRecord<PartialConnectionModelCollection> kTree{
+    cTree, Gate::Pelm, sameId<PartialConnectionModelCollection>, [](PartialConnectionModelCollection& tree) {
+        tree.isFolder = tree.connectionType == std::optional<std::int64_t>(enumCode(ConnectionType::Group));
+    }};
+
 } // namespace
+
+template <typename Kind>
+QCoro::Task<Result<void>> LocalDatabaseService::putGated(const Kind& kind, std::optional<typename Kind::Record> record) const
+{
+    const LocalDatabaseService self = *this;
+    const Scope sc = self.scope();
+    bool allowed = true;
+    if (kind.gate == Gate::Business)
+        allowed = co_await self.businessGate();
+    else if (kind.gate == Gate::Pelm)
+        allowed = co_await self.pelmGate();
+    if (!allowed)
+        co_return offlineRefused();
+    // The store is looked up again: it may have closed while the permission was asked.
+    co_return kind.put(self.storeOf(sc.spaceId), sc.spaceId, std::move(record));
+}
 
 // ---- scope -----------------------------------------------------------------------------------
 
@@ -206,7 +284,7 @@ Result<void> LocalDatabaseService::openBusinessInstance(const std::optional<QStr
     auto opened = ObjectStores::open(id.value_or(QString()), m_folder);
     if (!opened.ok())
         return opened.error();
-    return {};
+    return Result<void>::success();
 }
 
 void LocalDatabaseService::deleteFromDisk(const std::optional<QString>& id) { ObjectStores::deleteFromDisk(id.value_or(QString())); }
@@ -241,18 +319,17 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVault(AnyVault vault, bool ov
         if (!stored.ok())
             co_return stored.error();
         if (!co_await self.pelmGate())
-            co_return Result<void>();
+            co_return offlineRefused();
         const auto s = self.storeOf(sc.spaceId);
         if (!s)
-            co_return Result<void>();
+            co_return notOpen(sc.spaceId);
         if (*stored && overrideVault) {
             pelmVault->offlineEntriesLoaded = (*stored)->offlineEntriesLoaded;
             if ((*stored)->masterPassword && !(*stored)->masterPassword->isEmpty())
                 pelmVault->masterPassword = (*stored)->masterPassword;
         }
         co_return s->write([&]() -> Result<void> {
-            auto done = store(*s, cPelmVault, *pelmVault);
-            return done.ok() ? Result<void>() : Result<void>(done.error());
+            return Result<void>::outcomeOf(store(*s, cPelmVault, *pelmVault));
         });
     }
     Vault& cloud = std::get<Vault>(vault);
@@ -260,15 +337,14 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVault(AnyVault vault, bool ov
     if (!stored.ok())
         co_return stored.error();
     if (!co_await self.businessGate())
-        co_return Result<void>();
+        co_return offlineRefused();
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
-        co_return Result<void>();
+        co_return notOpen(sc.spaceId);
     if (*stored)
         cloud.offlineEntriesLoaded = (*stored)->offlineEntriesLoaded;
     co_return s->write([&]() -> Result<void> {
-        auto done = store(*s, cVault, cloud);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
+        return Result<void>::outcomeOf(store(*s, cVault, cloud));
     });
 }
 
@@ -281,10 +357,10 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<An
         if (!stored.ok())
             co_return stored.error();
         if (!co_await self.pelmGate())
-            co_return Result<void>();
+            co_return offlineRefused();
         const auto s = self.storeOf(sc.spaceId);
         if (!s || !*stored)
-            co_return Result<void>();
+            co_return notOpen(sc.spaceId);
         co_return s->write([&]() -> Result<void> {
             QList<PelmVault> given;
             for (auto& v : vaults)
@@ -313,7 +389,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<An
                 if (!done.ok())
                     return done.error();
             }
-            return {};
+            return Result<void>::success();
         });
     }
 
@@ -324,10 +400,10 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<An
     if (!user.ok())
         co_return user.error();
     if (!co_await self.businessGate())
-        co_return Result<void>();
+        co_return offlineRefused();
     const auto s = self.storeOf(sc.spaceId);
     if (!s || !*stored)
-        co_return Result<void>();
+        co_return notOpen(sc.spaceId);
     co_return s->write([&]() -> Result<void> {
         QList<Vault> list;
         for (auto& v : vaults)
@@ -370,7 +446,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<An
             if (!done.ok())
                 return done.error();
         }
-        return {};
+        return Result<void>::success();
     });
 }
 
@@ -455,10 +531,10 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QLis
     else
         allowed = co_await self.businessGate();
     if (!allowed)
-        co_return Result<void>();
+        co_return offlineRefused();
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
-        co_return Result<void>();
+        co_return notOpen(sc.spaceId);
 
     std::optional<Vault> markedCloud;
     std::optional<PelmVault> markedPelm;
@@ -508,7 +584,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QLis
             if (!done.ok())
                 return done.error();
         }
-        return {};
+        return Result<void>::success();
     });
     if (!written.ok())
         co_return written;
@@ -517,7 +593,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QLis
         self.m_hooks.pelmVaultAvailableOffline(*markedPelm);
     if (markedCloud && self.m_hooks.businessVaultAvailableOffline)
         self.m_hooks.businessVaultAvailableOffline(*markedCloud);
-    co_return Result<void>();
+    co_return Result<void>::success();
 }
 
 QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry& entry) const
@@ -532,15 +608,15 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry&
         allowed = co_await self.businessGate();
     const auto s = self.storeOf(sc.spaceId);
     if (!s)
-        co_return Result<void>();
-    co_return s->write([&]() -> Result<void> {
+        co_return notOpen(sc.spaceId);
+    auto written = s->write([&]() -> Result<void> {
         auto removed = s->remove(cEntry, {{QStringLiteral("entryId"), entry.id}, {QStringLiteral("isarVaultId"), vaultId}});
         if (!removed.ok())
             return removed.error();
         entry.isarVaultId = vaultId;
-        // A refused write still drops the old copy.
+        // A refused write still drops the old copy: that much is committed, and the put fails below.
         if (!allowed)
-            return {};
+            return Result<void>::success();
         if (sc.isPelm) {
             if (entry.data) {
                 const auto encrypted = self.m_hooks.encryptPelmData ? self.m_hooks.encryptPelmData(*entry.data) : std::nullopt;
@@ -570,8 +646,11 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry&
         if (!id.ok())
             return id.error();
         entry.isarId = *id;
-        return {};
+        return Result<void>::success();
     });
+    if (written.ok() && !allowed)
+        co_return offlineRefused();
+    co_return written;
 }
 
 namespace {
@@ -621,10 +700,9 @@ Result<void> LocalDatabaseService::deleteEntryById(const Entry& entry) const
 {
     const Scope sc = scope();
     if (!sc.store)
-        return {};
+        return Result<void>::success();
     return sc.store->write([&]() -> Result<void> {
-        auto done = sc.store->removeById(cEntry, entry.isarId);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
+        return Result<void>::outcomeOf(sc.store->removeById(cEntry, entry.isarId));
     });
 }
 
@@ -632,13 +710,13 @@ Result<void> LocalDatabaseService::deleteEntryByIdAndVaultId(const QString& vaul
 {
     const Scope sc = scope();
     if (!sc.store)
-        return {};
+        return Result<void>::success();
     const auto s = sc.store;
     // Data may hold cycles: each entry id is descended into once.
     QSet<QString> visited;
     std::function<Result<void>(const QString&)> deleteEntryAndChildren = [&](const QString& id) -> Result<void> {
         if (visited.contains(id))
-            return {};
+            return Result<void>::success();
         visited.insert(id);
         auto removed = s->remove(cEntry, {{QStringLiteral("entryId"), id}, {QStringLiteral("isarVaultId"), vaultId}});
         if (!removed.ok())
@@ -654,7 +732,7 @@ Result<void> LocalDatabaseService::deleteEntryByIdAndVaultId(const QString& vaul
             if (!done.ok())
                 return done;
         }
-        return {};
+        return Result<void>::success();
     };
     return s->write([&]() { return deleteEntryAndChildren(entryId); });
 }
@@ -693,16 +771,17 @@ Result<void> LocalDatabaseService::putRecentlyViewedVault(const RecentlyViewedVa
 
 Result<void> LocalDatabaseService::putRecentlyViewedVaults(const QList<RecentlyViewedVault>& views) const
 {
-    const auto s = scope().store;
+    const Scope sc = scope();
+    const auto s = sc.store;
     if (!s)
-        return {};
+        return notOpen(sc.spaceId);
     return s->write([&]() -> Result<void> {
         for (const auto& view : views) {
             auto done = store(*s, cRecentlyViewed, view);
             if (!done.ok())
                 return done.error();
         }
-        return {};
+        return Result<void>::success();
     });
 }
 
@@ -710,10 +789,9 @@ Result<void> LocalDatabaseService::deleteRecentlyViewedVault(const RecentlyViewe
 {
     const auto s = scope().store;
     if (!s)
-        return {};
+        return Result<void>::success();
     return s->write([&]() -> Result<void> {
-        auto done = s->remove(cRecentlyViewed, {{QStringLiteral("vaultId"), view.id}});
-        return done.ok() ? Result<void>() : Result<void>(done.error());
+        return Result<void>::outcomeOf(s->remove(cRecentlyViewed, {{QStringLiteral("vaultId"), view.id}}));
     });
 }
 
@@ -721,125 +799,82 @@ Result<void> LocalDatabaseService::deleteRecentlyViewedVault(const RecentlyViewe
 
 Result<void> LocalDatabaseService::putUser(const AuthenticatedUser& user) const
 {
-    const auto s = scope().store;
-    if (!s)
-        return {};
-    return s->write([&]() -> Result<void> {
-        auto cleared = s->remove(cUser);
-        if (!cleared.ok())
-            return cleared.error();
-        AuthenticatedUser fresh = user;
-        fresh.isarId = kAutoIncrementKey;
-        auto done = store(*s, cUser, fresh);
-        return done.ok() ? Result<void>() : Result<void>(done.error());
-    });
+    const Scope sc = scope();
+    return kUser.put(sc.store, sc.spaceId, user);
 }
 
 Result<std::optional<AuthenticatedUser>> LocalDatabaseService::getUser() const
 {
-    return readFirst<AuthenticatedUser>(scope().store, cUser);
+    return kUser.get(scope().store);
 }
 
 Result<std::optional<AuthenticatedUser>> LocalDatabaseService::getUserById(const std::optional<QString>& userId) const
 {
     const std::optional<QString> id = userId ? userId : selectedUserId();
-    return readFirst<AuthenticatedUser>(scope().store, cUser, {{QStringLiteral("id"), id}});
+    return kUser.get(scope().store, {{QStringLiteral("id"), id}});
 }
 
 QCoro::Task<Result<void>> LocalDatabaseService::putSystemSettings(std::optional<SystemSettings> settings) const
 {
-    const LocalDatabaseService self = *this;
-    const Scope sc = self.scope();
-    if (!co_await self.businessGate() || !settings)
-        co_return Result<void>();
-    const auto s = self.storeOf(sc.spaceId);
-    if (!s)
-        co_return Result<void>();
-    co_return s->write([&] { return replaceRecord(*s, cSystemSettings, *settings); });
+    return putGated(kSystemSettings, std::move(settings));
 }
 
 Result<std::optional<SystemSettings>> LocalDatabaseService::getSystemSettings() const
 {
-    return readFirst<SystemSettings>(scope().store, cSystemSettings);
+    return kSystemSettings.get(scope().store);
 }
 
 Result<void> LocalDatabaseService::putUserEntity(const UserEntity& entity) const
 {
-    const auto s = scope().store;
-    if (!s)
-        return {};
-    return s->write([&] { return replaceRecord(*s, cUserEntity, entity, {{QStringLiteral("id"), entity.id}}); });
+    const Scope sc = scope();
+    return kUserEntity.put(sc.store, sc.spaceId, entity);
 }
 
 Result<std::optional<UserEntity>> LocalDatabaseService::getUserEntity() const
 {
-    return readFirst<UserEntity>(scope().store, cUserEntity);
+    return kUserEntity.get(scope().store);
 }
 
 Result<void> LocalDatabaseService::putPelmUser(const PelmAccountInfoEntity& info) const
 {
-    const auto s = scope().store;
-    if (!s)
-        return {};
-    return s->write([&] { return replaceRecord(*s, cAccountInfo, info, {{QStringLiteral("id"), info.id}}); });
+    const Scope sc = scope();
+    return kAccountInfo.put(sc.store, sc.spaceId, info);
 }
 
 Result<std::optional<PelmAccountInfoEntity>> LocalDatabaseService::getPelmUserById(const std::optional<QString>& userId) const
 {
     const std::optional<QString> id = userId ? userId : selectedUserId();
-    return readFirst<PelmAccountInfoEntity>(scope().store, cAccountInfo, {{QStringLiteral("userId"), id}});
+    return kAccountInfo.get(scope().store, {{QStringLiteral("userId"), id}});
 }
 
 QCoro::Task<Result<void>> LocalDatabaseService::putLoginAccessEntity(std::optional<PelmLoginAccessEntity> rights) const
 {
-    const LocalDatabaseService self = *this;
-    const Scope sc = self.scope();
-    if (!co_await self.pelmGate() || !rights)
-        co_return Result<void>();
-    const auto s = self.storeOf(sc.spaceId);
-    if (!s)
-        co_return Result<void>();
-    co_return s->write([&] { return replaceRecord(*s, cLoginAccess, *rights); });
+    return putGated(kLoginAccess, std::move(rights));
 }
 
 Result<std::optional<PelmLoginAccessEntity>> LocalDatabaseService::getLoginAccessEntity() const
 {
-    return readFirst<PelmLoginAccessEntity>(scope().store, cLoginAccess);
+    return kLoginAccess.get(scope().store);
 }
 
 QCoro::Task<Result<void>> LocalDatabaseService::putDataSourceSettings(DataSourceSettings settings) const
 {
-    const LocalDatabaseService self = *this;
-    const Scope sc = self.scope();
-    if (!co_await self.pelmGate())
-        co_return Result<void>();
-    const auto s = self.storeOf(sc.spaceId);
-    if (!s)
-        co_return Result<void>();
-    co_return s->write([&] { return replaceRecord(*s, cDataSourceSettings, settings); });
+    return putGated(kDataSourceSettings, std::optional<DataSourceSettings>(std::move(settings)));
 }
 
 Result<std::optional<DataSourceSettings>> LocalDatabaseService::getDataSourceSettings() const
 {
-    return readFirst<DataSourceSettings>(scope().store, cDataSourceSettings);
+    return kDataSourceSettings.get(scope().store);
 }
 
 QCoro::Task<Result<void>> LocalDatabaseService::putPartialConnection(PartialConnectionModelCollection tree) const
 {
-    const LocalDatabaseService self = *this;
-    const Scope sc = self.scope();
-    if (!co_await self.pelmGate())
-        co_return Result<void>();
-    const auto s = self.storeOf(sc.spaceId);
-    if (!s)
-        co_return Result<void>();
-    tree.isFolder = tree.connectionType == std::optional<std::int64_t>(enumCode(ConnectionType::Group));
-    co_return s->write([&] { return replaceRecord(*s, cTree, tree, {{QStringLiteral("id"), tree.id}}); });
+    return putGated(kTree, std::optional<PartialConnectionModelCollection>(std::move(tree)));
 }
 
 Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialConnectionTree(const QString& vaultId) const
 {
-    auto stored = readFirst<PartialConnectionModelCollection>(scope().store, cTree, {{QStringLiteral("repositoryId"), vaultId}});
+    auto stored = kTree.get(scope().store, {{QStringLiteral("repositoryId"), vaultId}});
     if (!stored.ok())
         return stored.error();
     if (!*stored)
@@ -858,14 +893,14 @@ Result<void> LocalDatabaseService::deleteForbiddenUserData(const std::optional<Q
 {
     if (auto s = storeOf(id.value_or(QString())))
         return purge(*s, kBusinessPurgeSet);
-    return {};
+    return Result<void>::success();
 }
 
 Result<void> LocalDatabaseService::deleteForbiddenPelmUserData(const std::optional<QString>& id) const
 {
     if (auto s = storeOf(id.value_or(QString())))
         return purge(*s, kPelmPurgeSet);
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane

@@ -4,9 +4,10 @@
 // of its space. Every operation works on the space that was selected when it started (or the one
 // the service is bound to): a load that finishes after a switch still writes to its own space.
 //
-// Reads answer nothing (an empty optional) when the space's store is not open. Writes of vaults,
-// entries and settings follow the organisation's offline permission (the gates): a refused write
-// does nothing. Pelm entry data is stored encrypted with the Pelm key, never in clear.
+// Reads answer nothing (an empty optional) when the space's store is not open; a write then fails.
+// Writes of vaults, entries and settings follow the organisation's offline permission (the gates):
+// a refused write stores nothing and fails. Pelm entry data is stored encrypted with the Pelm key,
+// never in clear.
 #include "core/Clock.h"
 #include "core/Result.h"
 #include "records/cloud/CryptoHooks.h"
@@ -78,7 +79,7 @@ public:
     /// Replaces the whole cached content of the vault with copies of the entries.
     QCoro::Task<Result<void>> putEntries(QString vaultId, QList<records::Entry> entries) const;
     /// Replaces the entry's cached copy; the given record takes the stored values (its vault,
-    /// and for a Pelm entry its encrypted data).
+    /// and for a Pelm entry its encrypted data). A refused write still drops the old copy.
     QCoro::Task<Result<void>> putEntry(QString vaultId, records::Entry& entry) const;
     Result<std::optional<QList<records::Entry>>> getEntriesFromVaultId(const QString& vaultId) const;
     Result<std::optional<QList<records::Entry>>> getAllEntries() const;
@@ -130,6 +131,9 @@ private:
     std::shared_ptr<ObjectStore> storeOf(const QString& spaceId) const;
     QCoro::Task<bool> businessGate() const;
     QCoro::Task<bool> pelmGate() const;
+    /// The put of a record kept one per space (or per id), once its offline permission allows.
+    template <typename Kind>
+    QCoro::Task<Result<void>> putGated(const Kind& kind, std::optional<typename Kind::Record> record) const;
     std::optional<QString> selectedUserId() const;
 
     Hooks m_hooks;

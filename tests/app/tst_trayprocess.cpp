@@ -3,6 +3,7 @@
 #include "app/TrayWindowProcess.h"
 #include "storage/StorageTestUtil.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,13 +51,13 @@ private Q_SLOTS:
         auto started = tray->start(child());
         QVERIFY(!started.isReady());
         QTRY_VERIFY(started.isReady());
-        const Result<void> result = QCoro::waitFor(std::move(started));
+        const Result<void> result = korvane::test::waitFor(std::move(started));
         QVERIFY2(result.ok(), why(result).constData());
         QCOMPARE(tray->windowIds(), std::optional<QList<int>>(QList<int>{TrayWindowProcess::kWindowId}));
         QTRY_COMPARE(connected.count(), 1);
         QVERIFY(tray->isConnected());
         // A second start while the child runs does nothing.
-        QVERIFY(QCoro::waitFor(tray->start(child())).ok());
+        QVERIFY(korvane::test::waitFor(tray->start(child())).ok());
         QCOMPARE(connected.count(), 1);
 
         const qint64 pid = childPid();
@@ -71,14 +72,14 @@ private Q_SLOTS:
     void failedStartCanBeRetried()
     {
         TrayWindowProcess tray(m_home->path() + QStringLiteral("/runtime"));
-        const Result<void> failed = QCoro::waitFor(tray.start(m_home->path() + QStringLiteral("/no-such-program")));
+        const Result<void> failed = korvane::test::waitFor(tray.start(m_home->path() + QStringLiteral("/no-such-program")));
         QVERIFY(!failed.ok());
         QVERIFY2(failed.error().message.startsWith(QLatin1String("The tray window could not start: ")),
                  qPrintable(failed.error().message));
         QCOMPARE(tray.windowIds(), std::optional<QList<int>>(QList<int>{}));
 
         QSignalSpy connected(&tray, &TrayWindowProcess::connected);
-        QVERIFY(QCoro::waitFor(tray.start(child())).ok());
+        QVERIFY(korvane::test::waitFor(tray.start(child())).ok());
         QTRY_COMPARE(connected.count(), 1);
         tray.closeAll();
     }

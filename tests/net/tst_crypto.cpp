@@ -2,6 +2,7 @@
 #include "net/crypto/CryptoUtils.h"
 #include "net/crypto/PELMCryptoService.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -540,27 +541,27 @@ private Q_SLOTS:
         QVERIFY(viaBytes.ok() && viaBytes->has_value());
 
         for (const QString& text : {**cipher, **viaBytes}) {
-            const auto plain = QCoro::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional(token))));
+            const auto plain = korvane::test::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional(token))));
             QVERIFY(plain.ok() && plain->has_value());
             QCOMPARE(**plain, message);
         }
         const QString otherToken = jwt({{QLatin1String(PELMCryptoService::sessionKeyClaim),
                                          CryptoUtils::base64UrlSafeEncode(newKey())}});
-        const auto refused = QCoro::waitFor(PELMCryptoService::rsaDecrypt(**cipher, lookupGiving(std::optional(otherToken))));
+        const auto refused = korvane::test::waitFor(PELMCryptoService::rsaDecrypt(**cipher, lookupGiving(std::optional(otherToken))));
         QVERIFY(refused.ok() && !refused->has_value());
     }
 
     void pelmWithoutSessionKey()
     {
         const QString text = **PELMCryptoService::aesEncryptWithKeyBytes(u"x"_qs, newKey());
-        const auto noSpace = QCoro::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional<QString>())));
+        const auto noSpace = korvane::test::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional<QString>())));
         QVERIFY(noSpace.ok() && !noSpace->has_value());
-        const auto noClaim = QCoro::waitFor(
+        const auto noClaim = korvane::test::waitFor(
             PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional(jwt({{u"sub"_qs, u"alice"_qs}})))));
         QVERIFY(noClaim.ok() && !noClaim->has_value());
-        const auto notJwt = QCoro::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional(u"opaque"_qs))));
+        const auto notJwt = korvane::test::waitFor(PELMCryptoService::rsaDecrypt(text, lookupGiving(std::optional(u"opaque"_qs))));
         QVERIFY(!notJwt.ok());
-        const auto noToken = QCoro::waitFor(
+        const auto noToken = korvane::test::waitFor(
             PELMCryptoService::rsaDecrypt(text, lookupGiving(Error{u"No token record for the space"_qs})));
         QVERIFY(!noToken.ok());
     }

@@ -3,6 +3,7 @@
 // The session bus here is one that does not exist, so no real keyring is touched.
 #include "platform/Keyring.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QFETCH(int, readStatus);
         auto pending = call();
         QVERIFY(!pending.isReady()); // nothing waits for the keyring in place
-        const Result<void> answer = QCoro::waitFor(std::move(pending));
+        const Result<void> answer = korvane::test::waitFor(std::move(pending));
         QVERIFY(!answer.ok());
         QVERIFY(!answer.error().message.isEmpty());
         if (readStatus >= 0)

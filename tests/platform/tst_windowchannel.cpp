@@ -1,5 +1,6 @@
 #include "platform/WindowChannel.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -61,7 +62,7 @@ private Q_SLOTS:
 
         // The coroutine form gives the same answer.
         auto task = [&]() -> QCoro::Task<Result<QJsonValue>> { co_return co_await tray->call(QStringLiteral("isAppLocked")); }();
-        const Result<QJsonValue> awaited = QCoro::waitFor(task);
+        const Result<QJsonValue> awaited = korvane::test::waitFor(task);
         QVERIFY(awaited.ok());
         QCOMPARE(awaited.value().toBool(), true);
     }

@@ -46,6 +46,20 @@ QString vaultFlags(const VaultPermission& set)
 }
 
 QString repeat(QChar c, int n) { return QString(n, c); }
+
+// A set from a flags string that may leave viewVault or manageVault unset (JSON cannot).
+VaultPermission withUnset(const QString& flags)
+{
+    VaultPermission set = vaultSet(QString(flags).replace(u'u', u'f'));
+    if (flags.contains(u'u')) {
+        const QString key = kVaultKeys[flags.indexOf(u'u')];
+        if (key == QLatin1String("viewVault"))
+            set.viewVault.reset();
+        else
+            set.manageVault.reset();
+    }
+    return set;
+}
 QString withFlag(QString flags, const QString& key, QChar value)
 {
     flags[kVaultKeys.indexOf(key)] = value;
@@ -167,18 +181,7 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QString, expected);
-        auto make = [](const QString& flags) {
-            VaultPermission set = vaultSet(QString(flags).replace(u'u', u'f'));
-            if (flags.contains(u'u')) {
-                const QString key = kVaultKeys[flags.indexOf(u'u')];
-                if (key == QLatin1String("viewVault"))
-                    set.viewVault.reset();
-                else
-                    set.manageVault.reset();
-            }
-            return set;
-        };
-        const auto merged = VaultPermission::merge(make(first), make(second));
+        const auto merged = VaultPermission::merge(withUnset(first), withUnset(second));
         if (expected.isEmpty()) {
             QVERIFY(!merged.ok());
             return;
@@ -187,15 +190,32 @@ private Q_SLOTS:
         QCOMPARE(vaultFlags(merged.value()), expected);
     }
 
+    void tripleMerge_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("third");
+        QTest::addColumn<QString>("expected"); // empty: the merge fails
+        const QString f = repeat(u'f', 23), t = repeat(u't', 23);
+        const QString third = withFlag(withFlag(f, "viewVault", u't'), "exportEntries", u't');
+        QTest::newRow("each adds") << f << withFlag(f, "viewPassword", u't') << third
+                                   << withFlag(third, "viewPassword", u't');
+        QTest::newRow("all false") << f << f << f << f;
+        QTest::newRow("role unset where first true") << t << withFlag(f, "manageVault", u'u') << f << t;
+        QTest::newRow("role unset read") << f << withFlag(f, "manageVault", u'u') << t << QString();
+        QTest::newRow("third unset where role true") << f << t << withFlag(f, "viewVault", u'u') << t;
+        QTest::newRow("third unset read") << f << f << withFlag(f, "viewVault", u'u') << QString();
+    }
     void tripleMerge()
     {
-        const QString f = repeat(u'f', 23);
-        const QString third = withFlag(withFlag(f, "viewVault", u't'), "exportEntries", u't');
-        const VaultPermission role = vaultSet(withFlag(f, "viewPassword", u't'));
-        const auto merged = VaultPermission::tripleMerge(vaultSet(f), role, vaultSet(third));
-        QVERIFY(merged.ok());
-        QCOMPARE(vaultFlags(merged.value()), withFlag(third, "viewPassword", u't'));
-        QCOMPARE(vaultFlags(VaultPermission::tripleMerge(vaultSet(f), vaultSet(f), vaultSet(f)).value()), f);
+        QFETCH(QString, first);
+        QFETCH(QString, role);
+        QFETCH(QString, third);
+        QFETCH(QString, expected);
+        const auto merged = VaultPermission::tripleMerge(withUnset(first), withUnset(role), withUnset(third));
+        QCOMPARE(merged.ok(), !expected.isEmpty());
+        if (merged.ok())
+            QCOMPARE(vaultFlags(merged.value()), expected);
     }
 
     void roleFromSet()
@@ -205,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(vaultFlags(role), withFlag(withFlag(repeat(u't', 23), "forceCheckin", u'f'), "approveCheckout", u'f'));
         const auto copied = EntryPermissionRole::fromEntryPermission(QStringLiteral("e"), EntryPermission());
         QVERIFY(!copied.viewEntries); // an unset flag stays unset
+        QVERIFY(EntryPermissionRole::fromEntryPermission({}, EntryPermission::admin()).isEquals(EntryPermission::admin()));
     }
 
     void roleTests_data()

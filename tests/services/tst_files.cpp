@@ -9,6 +9,7 @@
 #include "services/files/FileServiceBrimvale.h"
 #include "services/files/SafeFileName.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -24,7 +25,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 QByteArray contents(const QString& path)

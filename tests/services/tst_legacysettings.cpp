@@ -5,6 +5,7 @@
 #include "services/DatabaseService.h"
 #include "support/ScriptedSource.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +17,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 BrimvaleSetting setting(const QString& id, const std::optional<QString>& url = QString("org.example"))

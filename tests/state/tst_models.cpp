@@ -18,6 +18,7 @@
 #include "services/OfflineNotifier.h"
 #include "support/ScriptedSource.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -31,7 +32,7 @@ namespace {
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
 }
 
 Vault vault(const QString& id, const QString& name, std::int64_t type = 1, std::int64_t state = 0, bool downloaded = false)
@@ -169,7 +170,7 @@ private Q_SLOTS:
                                         AnyVault(vault("own", "Mine", 0))})).ok());
         Vault zulu = vault("z", "Zulu");
         QVERIFY(wait(cache().putEntries("z", {})).ok()); // downloaded
-        QCoro::waitFor(m_offline->setIsOffline(true));
+        korvane::test::waitFor(m_offline->setIsOffline(true));
         auto model = vaultModel();
         QCOMPARE(names(wait(model->getSelectorVaults())), QStringList({"Mine", "Zulu", "Alpha"}));
     }
@@ -249,7 +250,7 @@ private Q_SLOTS:
     void offlineUserIsNotWrittenBack()
     {
         UsageProfileModel profiles;
-        QCoro::waitFor(m_offline->setIsOffline(true));
+        korvane::test::waitFor(m_offline->setIsOffline(true));
         auto owned = userModel(profiles);
         UserModel& model = *owned;
         QVERIFY(wait(model.getCurrentUser()));
@@ -379,9 +380,9 @@ private Q_SLOTS:
     {
         AppModel model;
         QSignalSpy changed(&model, &AppModel::changed);
-        QCoro::waitFor(model.setNumberMatchingValue("42"));
+        korvane::test::waitFor(model.setNumberMatchingValue("42"));
         QCOMPARE(changed.count(), 1);
-        QCoro::waitFor(model.setNumberMatchingValue("43", true));
+        korvane::test::waitFor(model.setNumberMatchingValue("43", true));
         QCOMPARE(changed.count(), 3);
         QVERIFY(model.showResolvingLoader());
         QCOMPARE(enumTextForm(DashboardEntryType::SessionTool), QString("DashboardEntryType.SessionTool"));

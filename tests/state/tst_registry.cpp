@@ -18,6 +18,7 @@
 #include "storage/objectstore/ObjectStore.h"
 #include "support/ScriptedSource.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(*services.appDatabase().setSelectedApplicationContext(QString("space"), QString("h"), QString("me"), 2));
         QVERIFY(services.localDatabase().openBusinessInstance(QString("space")).ok());
 
-        (void)QCoro::waitFor(services.localDatabase().putVault(AnyVault(vault("v1"))));
+        (void)korvane::test::waitFor(services.localDatabase().putVault(AnyVault(vault("v1"))));
         const auto stored = services.localDatabase().getAllCloudVaults();
         QVERIFY(stored.ok());
         QCOMPARE(stored->value_or(QList<Vault>()).size(), cached ? 1 : 0);
@@ -96,11 +97,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Services services(dir.path());
         DataSource& business = services.dataSources().business();
-        QVERIFY(QCoro::waitFor(business.getAllVaults()).isEmpty());
-        QVERIFY(!QCoro::waitFor(business.currentUser(std::nullopt, true)));
+        QVERIFY(korvane::test::waitFor(business.getAllVaults()).isEmpty());
+        QVERIFY(!korvane::test::waitFor(business.currentUser(std::nullopt, true)));
         QVERIFY(!business.canViewVault(AuthenticatedUser(), vault("v")));
-        QVERIFY(!QCoro::waitFor(business.loadVault(QString("v"))).ok());
-        QVERIFY(QCoro::waitFor(services.vaultModel().getSelectorVaults(true)).isEmpty());
+        QVERIFY(!korvane::test::waitFor(business.loadVault(QString("v"))).ok());
+        QVERIFY(korvane::test::waitFor(services.vaultModel().getSelectorVaults(true)).isEmpty());
     }
 
     // Each registry reads its own deployment settings: what one run's services are pointed at

@@ -118,7 +118,7 @@ private Q_SLOTS:
                 if (modeOf(path + side) != 0600)
                     return Error{side + QStringLiteral(" has mode ") + QString::number(modeOf(path + side), 8)};
             }
-            return {};
+            return Result<void>::success();
         });
         QVERIFY2(done.ok(), why(done).constData());
         QCOMPARE(modeOf(path), 0600);

@@ -3,6 +3,7 @@
 #include "storage/StorageTestUtil.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -65,7 +66,58 @@ QStringList ids(const QList<Entry>& entries)
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(task);
+    return korvane::test::waitFor(task);
+}
+
+// The records the cache keeps one of per space (or one per id): how a test puts one with a given
+// id (or, for records without one, a given distinguishing value) and the collection it lands in.
+struct SingleRecord {
+    QString collection;
+    std::function<Result<void>(const LocalDatabaseService&, const QString& id)> put;
+};
+
+const QHash<QString, SingleRecord>& singleRecords()
+{
+    static const QHash<QString, SingleRecord> kinds = {
+        {"user", {"AuthenticatedUser", [](const LocalDatabaseService& s, const QString& id) {
+                      AuthenticatedUser u;
+                      u.id = id;
+                      return s.putUser(u);
+                  }}},
+        {"system settings", {"SystemSettings", [](const LocalDatabaseService& s, const QString& id) {
+                                 SystemSettings settings;
+                                 settings.id = id;
+                                 return wait(s.putSystemSettings(settings));
+                             }}},
+        {"user entity", {"UserEntity", [](const LocalDatabaseService& s, const QString& id) {
+                             UserEntity u;
+                             u.id = id;
+                             return s.putUserEntity(u);
+                         }}},
+        {"account info", {"PelmAccountInfoEntity", [](const LocalDatabaseService& s, const QString& id) {
+                              PelmAccountInfoEntity info;
+                              info.id = id;
+                              info.userId = "user-" + id;
+                              return s.putPelmUser(info);
+                          }}},
+        {"login access", {"PelmLoginAccessEntity", [](const LocalDatabaseService& s, const QString& id) {
+                              PelmLoginAccessEntity rights;
+                              rights.ownedVaults = QStringList{id};
+                              return wait(s.putLoginAccessEntity(rights));
+                          }}},
+        {"data source settings", {"DataSourceSettings", [](const LocalDatabaseService& s, const QString& id) {
+                                      DataSourceSettings settings;
+                                      settings.offlineModeExpiration = id.size();
+                                      return wait(s.putDataSourceSettings(settings));
+                                  }}},
+        {"connection tree", {"PartialConnectionModelCollection", [](const LocalDatabaseService& s, const QString& id) {
+                                 PartialConnectionModelCollection tree;
+                                 tree.id = id;
+                                 tree.repositoryId = "pv";
+                                 return wait(s.putPartialConnection(tree));
+                             }}},
+    };
+    return kinds;
 }
 
 } // namespace
@@ -175,23 +227,25 @@ private Q_SLOTS:
         QCOMPARE(*(*service().getEntryFromId("a"))->isarVaultId, QString("v2"));
     }
 
-    void refusedBusinessGateWritesNothing()
+    void refusedBusinessGateWritesNothingAndFails()
     {
         allowCloud(true);
         Entry cached = entry("a");
         QVERIFY(wait(service().putEntry("v1", cached)).ok());
         allowCloud(false);
-        QVERIFY(wait(service().putVault(vault("v1"))).ok());
-        QVERIFY(wait(service().putVaults({AnyVault(vault("v2"))})).ok());
-        QVERIFY(wait(service().putEntries("v3", {entry("z")})).ok());
+        const auto refusedVault = wait(service().putVault(vault("v1")));
+        QVERIFY(!refusedVault.ok());
+        QVERIFY(!refusedVault.error().message.isEmpty());
+        QVERIFY(!wait(service().putVaults({AnyVault(vault("v2"))})).ok());
+        QVERIFY(!wait(service().putEntries("v3", {entry("z")})).ok());
         QVERIFY((*service().getAllVaults())->isEmpty());
         QCOMPARE(ids(**service().getAllEntries()), QStringList({"a"}));
-        // putEntry drops the old copy even when it may not write the new one.
+        // putEntry drops the old copy even when it may not write the new one, and says it did not.
         Entry again = entry("a");
-        QVERIFY(wait(service().putEntry("v1", again)).ok());
+        QVERIFY(!wait(service().putEntry("v1", again)).ok());
         QVERIFY((*service().getAllEntries())->isEmpty());
         m_cloudUser.reset();
-        QVERIFY(wait(service().putEntries("v3", {entry("z")})).ok());
+        QVERIFY(!wait(service().putEntries("v3", {entry("z")})).ok());
         QVERIFY((*service().getAllEntries())->isEmpty());
     }
 
@@ -213,13 +267,13 @@ private Q_SLOTS:
         m_isPelm = true;
         if (knownUser)
             allowServer(offlineMode < 0 ? std::nullopt : std::optional<std::int64_t>(offlineMode));
-        QVERIFY(wait(service().putEntries("pv", {entry("a")})).ok());
-        QVERIFY(wait(service().putVault(AnyVault(pelmVault("pv")))).ok());
-        DataSourceSettings settings;
-        QVERIFY(wait(service().putDataSourceSettings(settings)).ok());
-        QCOMPARE((*service().getAllEntries())->size(), written ? 1 : 0);
+        QCOMPARE(wait(service().putEntries("pv", {entry("a")})).ok(), written);
+        QCOMPARE(wait(service().putVault(AnyVault(pelmVault("pv")))).ok(), written);
+        QCOMPARE(wait(service().putVaults({AnyVault(pelmVault("pv"))})).ok(), written);
+        Entry single = entry("b");
+        QCOMPARE(wait(service().putEntry("pv", single)).ok(), written);
+        QCOMPARE((*service().getAllEntries())->size(), written ? 2 : 0);
         QCOMPARE((*service().getAllVaults())->size(), written ? 1 : 0);
-        QCOMPARE(service().getDataSourceSettings()->has_value(), written);
     }
 
     void operationStaysWithItsSpace()
@@ -398,6 +452,44 @@ private Q_SLOTS:
         QVERIFY(!*service().getPartialConnectionTree("other"));
     }
 
+    void singleRecordPuts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("pelm");
+        QTest::addColumn<bool>("gated");  // waits for the organisation's or the server's offline permission
+        QTest::addColumn<bool>("perId");  // a put replaces the record with its id, not the whole collection
+        QTest::newRow("user") << "user" << false << false << false;
+        QTest::newRow("system settings") << "system settings" << false << true << false;
+        QTest::newRow("user entity") << "user entity" << true << false << true;
+        QTest::newRow("account info") << "account info" << true << false << true;
+        QTest::newRow("login access") << "login access" << true << true << false;
+        QTest::newRow("data source settings") << "data source settings" << true << true << false;
+        QTest::newRow("connection tree") << "connection tree" << true << true << true;
+    }
+    void singleRecordPuts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pelm);
+        QFETCH(bool, gated);
+        QFETCH(bool, perId);
+        const SingleRecord& record = singleRecords()[kind];
+        m_isPelm = pelm;
+        auto stored = [&] { return *ObjectStores::find("space-a")->count(record.collection); };
+        // Refused offline permission: a gated kind stores nothing and says so.
+        allowCloud(false);
+        allowServer(0);
+        QCOMPARE(record.put(service(), "a").ok(), !gated);
+        QCOMPARE(stored(), gated ? 0 : 1);
+        // Allowed: a put replaces the kind's record (or the one with the same id).
+        allowCloud(true);
+        allowServer(3);
+        const auto first = record.put(service(), "a");
+        QVERIFY2(first.ok(), why(first).constData());
+        QVERIFY(record.put(service(), "bb").ok());
+        QVERIFY(record.put(service(), "bb").ok());
+        QCOMPARE(stored(), perId ? 2 : 1);
+    }
+
     void searchFindsNamesLikeTheRecordSearch()
     {
         allowCloud(true);
@@ -411,14 +503,20 @@ private Q_SLOTS:
         QVERIFY((*service().searchEntriesByName("la", QString("v2")))->isEmpty());
     }
 
-    void notOpenMeansNothing()
+    void notOpenReadsNothingAndWritesFail()
     {
         select("space-none");
         QVERIFY(!*service().getAllEntries());
         QVERIFY(!*service().getAllVaults());
         QVERIFY(!*service().getUser());
         allowCloud(true);
-        QVERIFY(wait(service().putEntries("v", {entry("a")})).ok());
+        QVERIFY(!wait(service().putEntries("v", {entry("a")})).ok());
+        QVERIFY(!wait(service().putVault(vault("v"))).ok());
+        QVERIFY(!service().putUser(*m_cloudUser).ok());
+        QVERIFY(!wait(service().putSystemSettings(SystemSettings())).ok());
+        QVERIFY(!service().putRecentlyViewedVault(RecentlyViewedVault()).ok());
+        // Removing from a cache that is not open leaves nothing behind either way.
+        QVERIFY(service().deleteEntryByIdAndVaultId("v", "a").ok());
     }
 
     void badStoreFileIsRefusedAndKept_data()

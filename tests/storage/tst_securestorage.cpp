@@ -3,6 +3,7 @@
 #include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
 #include "support/TestMain.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QProcess>
@@ -68,7 +69,7 @@ KorvaneSecureStorage::KeyringAccess access(const std::shared_ptr<FakeKeyring>& k
 Result<void> loadKey(const QString& folder, const std::shared_ptr<FakeKeyring>& keyring)
 {
     auto loading = KorvaneSecureStorage::loadKey(folder, access(keyring));
-    return QCoro::waitFor(std::move(loading));
+    return korvane::test::waitFor(std::move(loading));
 }
 
 const QString kKeyFileLine = QStringLiteral("No keyring holds the secure storage key");
@@ -214,7 +215,7 @@ private Q_SLOTS:
         const KorvaneSecureStorage store;
         QVERIFY(store.write(QStringLiteral("a"), QStringLiteral("1")).ok());
         QCOMPARE(**KorvaneSecureStorage().read(QStringLiteral("a")), QStringLiteral("1"));
-        QVERIFY(QCoro::waitFor(KorvaneSecureStorage::loadKey()).ok());
+        QVERIFY(korvane::test::waitFor(KorvaneSecureStorage::loadKey()).ok());
         const KorvaneSecureStorage elsewhere(KorvaneSecureStorage::defaultFileName(), m_home->path() + QStringLiteral("/other"));
         QVERIFY(elsewhere.write(QStringLiteral("b"), QStringLiteral("2")).ok());
         QCOMPARE(modeOf(store.keyFilePath()), 0600);
@@ -222,7 +223,7 @@ private Q_SLOTS:
 
         // The tray window's process of the same run leaves the note to the main window's.
         KorvaneSecureStorage::forgetKeys();
-        QVERIFY(QCoro::waitFor(KorvaneSecureStorage::loadKey({}, KorvaneSecureStorage::KeyringAccess::system(), false)).ok());
+        QVERIFY(korvane::test::waitFor(KorvaneSecureStorage::loadKey({}, KorvaneSecureStorage::KeyringAccess::system(), false)).ok());
         QCOMPARE(**store.read(QStringLiteral("a")), QStringLiteral("1"));
         QCOMPARE(countInLog(kKeyFileLine), 1);
     }
@@ -242,7 +243,7 @@ private Q_SLOTS:
         KorvaneSecureStorage::forgetKeys(); // the next run
         auto loading = KorvaneSecureStorage::loadKey(folder, access(keyring));
         QVERIFY(!loading.isReady()); // the keyring is awaited on the loop, not waited for in place
-        QVERIFY(QCoro::waitFor(std::move(loading)).ok());
+        QVERIFY(korvane::test::waitFor(std::move(loading)).ok());
         QCOMPARE(**store.read(QStringLiteral("token")), QStringLiteral("t"));
         QCOMPARE(keyring->writes, 1);
         QVERIFY(!QFile::exists(store.keyFilePath()));

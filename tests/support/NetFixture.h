@@ -9,6 +9,7 @@
 #include "storage/AppEnv.h"
 #include "storage/PreferenceService.h"
 #include "support/PeerProcess.h"
+#include "support/Wait.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -108,11 +109,11 @@ private:
 template <typename T>
 T run(QCoro::Task<T>&& task)
 {
-    return QCoro::waitFor(std::move(task));
+    return korvane::test::waitFor(std::move(task));
 }
 inline void run(QCoro::Task<>&& task)
 {
-    QCoro::waitFor(std::move(task));
+    korvane::test::waitFor(std::move(task));
 }
 
 } // namespace korvane::test

@@ -82,7 +82,7 @@ Result<void> PeerProcess::start()
     }
     m_port = port;
     m_network = std::make_unique<QNetworkAccessManager>();
-    return {};
+    return Result<void>::success();
 }
 
 bool PeerProcess::stop()
@@ -168,7 +168,7 @@ Result<void> PeerProcess::script(const ScriptedAnswer& answer)
     const auto sent = control("POST", QStringLiteral("/__peer/script"), QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!sent)
         return sent.error();
-    return {};
+    return Result<void>::success();
 }
 
 Result<void> PeerProcess::reset()
@@ -176,7 +176,7 @@ Result<void> PeerProcess::reset()
     const auto sent = control("POST", QStringLiteral("/__peer/reset"));
     if (!sent)
         return sent.error();
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane::test

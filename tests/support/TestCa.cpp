@@ -97,7 +97,7 @@ Result<void> writeFile(const QString& path, const QByteArray& data, QFileDevice:
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(permissions)
         || file.write(data) != data.size() || !file.flush())
         return Error{QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace

@@ -3,46 +3,42 @@
 #include "records/cloud/EntryPermission.h"
 #include "records/cloud/VaultPermission.h"
 
+#include <array>
+#include <functional>
+#include <initializer_list>
+
 namespace korvane::records {
 
 namespace {
 
 using Flag = std::optional<bool>;
 
-// The entry flags in declaration order; the grants and the vault flags of the same names follow
-// in the same order.
-constexpr Flag EntryPermission::*kEntryFlags[] = {
-    &EntryPermission::addEntries,          &EntryPermission::deleteEntries,
-    &EntryPermission::editEntries,         &EntryPermission::executeEntries,
-    &EntryPermission::manageAttachments,   &EntryPermission::manageDocumentation,
-    &EntryPermission::viewEntries,         &EntryPermission::viewEntryHistory,
-    &EntryPermission::viewEntryLogs,       &EntryPermission::viewPassword,
-    &EntryPermission::viewPasswordHistory, &EntryPermission::viewSensitive,
-    &EntryPermission::viewSensitiveHistory, &EntryPermission::forceCheckin,
-    &EntryPermission::approveCheckout,     &EntryPermission::temporaryAccessApprover,
+// The entry flags in declaration order, each with the temporary grant and the vault flag of its name.
+struct EntryFlag {
+    Flag EntryPermission::*entry;
+    Nested<ExpireBool> EntryTemporaryPermission::*grant;
+    Flag VaultPermission::*vault;
 };
+#define KORVANE_ENTRY_FLAG(name) EntryFlag{&EntryPermission::name, &EntryTemporaryPermission::name, &VaultPermission::name}
+constexpr EntryFlag kEntryFlagNames[] = {
+    KORVANE_ENTRY_FLAG(addEntries),           KORVANE_ENTRY_FLAG(deleteEntries),
+    KORVANE_ENTRY_FLAG(editEntries),          KORVANE_ENTRY_FLAG(executeEntries),
+    KORVANE_ENTRY_FLAG(manageAttachments),    KORVANE_ENTRY_FLAG(manageDocumentation),
+    KORVANE_ENTRY_FLAG(viewEntries),          KORVANE_ENTRY_FLAG(viewEntryHistory),
+    KORVANE_ENTRY_FLAG(viewEntryLogs),        KORVANE_ENTRY_FLAG(viewPassword),
+    KORVANE_ENTRY_FLAG(viewPasswordHistory),  KORVANE_ENTRY_FLAG(viewSensitive),
+    KORVANE_ENTRY_FLAG(viewSensitiveHistory), KORVANE_ENTRY_FLAG(forceCheckin),
+    KORVANE_ENTRY_FLAG(approveCheckout),      KORVANE_ENTRY_FLAG(temporaryAccessApprover),
+};
+#undef KORVANE_ENTRY_FLAG
 
-constexpr Nested<ExpireBool> EntryTemporaryPermission::*kTemporaryGrants[] = {
-    &EntryTemporaryPermission::addEntries,          &EntryTemporaryPermission::deleteEntries,
-    &EntryTemporaryPermission::editEntries,         &EntryTemporaryPermission::executeEntries,
-    &EntryTemporaryPermission::manageAttachments,   &EntryTemporaryPermission::manageDocumentation,
-    &EntryTemporaryPermission::viewEntries,         &EntryTemporaryPermission::viewEntryHistory,
-    &EntryTemporaryPermission::viewEntryLogs,       &EntryTemporaryPermission::viewPassword,
-    &EntryTemporaryPermission::viewPasswordHistory, &EntryTemporaryPermission::viewSensitive,
-    &EntryTemporaryPermission::viewSensitiveHistory, &EntryTemporaryPermission::forceCheckin,
-    &EntryTemporaryPermission::approveCheckout,     &EntryTemporaryPermission::temporaryAccessApprover,
-};
-
-constexpr Flag VaultPermission::*kVaultFlagsForEntry[] = {
-    &VaultPermission::addEntries,          &VaultPermission::deleteEntries,
-    &VaultPermission::editEntries,         &VaultPermission::executeEntries,
-    &VaultPermission::manageAttachments,   &VaultPermission::manageDocumentation,
-    &VaultPermission::viewEntries,         &VaultPermission::viewEntryHistory,
-    &VaultPermission::viewEntryLogs,       &VaultPermission::viewPassword,
-    &VaultPermission::viewPasswordHistory, &VaultPermission::viewSensitive,
-    &VaultPermission::viewSensitiveHistory, &VaultPermission::forceCheckin,
-    &VaultPermission::approveCheckout,     &VaultPermission::temporaryAccessApprover,
-};
+// The entry set's own column of that table.
+constexpr auto kEntryFlags = [] {
+    std::array<Flag EntryPermission::*, std::size(kEntryFlagNames)> flags{};
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        flags[i] = kEntryFlagNames[i].entry;
+    return flags;
+}();
 
 // The 23 vault flags in declaration order.
 constexpr Flag VaultPermission::*kVaultFlags[] = {
@@ -73,67 +69,99 @@ constexpr Flag SystemPermission::*kAdminFlags[] = {
 
 bool isTrue(const Flag& f) { return f.value_or(false); }
 
-Error unsetFlagError()
+// ---- on any set and its flag table -----------------------------------------------------------
+
+/// A set whose listed flags all hold `value`.
+template <typename Set, typename Flags>
+Set withAll(const Flags& flags, bool value)
 {
-    return Error{QStringLiteral("a vault permission set with an unset flag cannot be merged")};
+    Set set;
+    for (auto flag : flags)
+        set.*flag = value;
+    return set;
 }
 
-template <typename R>
-Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity, std::optional<OrderedMap<R>>& map)
+/// The listed flags copied as they stand (unset stays unset).
+template <typename Set, typename Flags>
+void copyFlags(const Flags& flags, const Set& from, Set& to)
 {
-    if (!entity)
-        return {};
-    OrderedMap<R> rebuilt = map.value_or(OrderedMap<R>());
-    for (const auto& [key, raw] : entity->map()) {
-        auto value = R::fromJson(raw.json);
-        if (!value.ok())
-            return value.error();
-        rebuilt.insert(key, std::move(value).value());
-    }
-    map = std::move(rebuilt);
-    return {};
+    for (auto flag : flags)
+        to.*flag = from.*flag;
 }
 
-// Vault maps may hold null under a user or group id: kept as no role.
-Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity,
-                        std::optional<OrderedMap<Nested<VaultPermissionRole>>>& map)
+/// Flag-wise OR in the order given: the first set holding true wins, else the last set's flag
+/// as it stands. A set asked about an unset flag fails the merge.
+template <typename Set, typename Flags>
+Result<Set> mergeInOrder(const Flags& flags, std::initializer_list<std::reference_wrapper<const Set>> sets)
 {
-    if (!entity)
-        return {};
-    auto rebuilt = map.value_or(OrderedMap<Nested<VaultPermissionRole>>());
-    for (const auto& [key, raw] : entity->map()) {
-        if (raw.json == "null") {
-            rebuilt.insert(key, Nested<VaultPermissionRole>());
-            continue;
+    Set result;
+    for (auto flag : flags) {
+        std::size_t asked = 0;
+        for (const Set& set : sets) {
+            const Flag& value = set.*flag;
+            if (!value)
+                return Error{QStringLiteral("a vault permission set with an unset flag cannot be merged")};
+            if (*value || ++asked == sets.size()) {
+                result.*flag = *value;
+                break;
+            }
         }
-        auto value = VaultPermissionRole::fromJson(raw.json);
+    }
+    return result;
+}
+
+template <typename V>
+struct MapValue {
+    using Record = V;
+    static constexpr bool nullable = false;
+};
+// Vault maps may hold null under a user or group id: kept as no role.
+template <typename V>
+struct MapValue<Nested<V>> {
+    using Record = V;
+    static constexpr bool nullable = true;
+};
+
+/// Fills a map from its cache companion (entries it already holds stay unless replaced).
+template <typename V>
+Result<void> rebuildMap(const std::optional<IsarMapEntity>& entity, std::optional<OrderedMap<V>>& map)
+{
+    if (!entity)
+        return Result<void>::success();
+    OrderedMap<V> rebuilt = map.value_or(OrderedMap<V>());
+    for (const auto& [key, raw] : entity->map()) {
+        if constexpr (MapValue<V>::nullable) {
+            if (raw.json == "null") {
+                rebuilt.insert(key, V());
+                continue;
+            }
+        }
+        auto value = MapValue<V>::Record::fromJson(raw.json);
         if (!value.ok())
             return value.error();
         rebuilt.insert(key, std::move(value).value());
     }
     map = std::move(rebuilt);
-    return {};
+    return Result<void>::success();
+}
+
+/// Both maps of a set of assignments, in the order given.
+template <typename First, typename Second>
+Result<void> rebuildMaps(const std::optional<IsarMapEntity>& firstEntity, First& first,
+                         const std::optional<IsarMapEntity>& secondEntity, Second& second)
+{
+    if (auto r = rebuildMap(firstEntity, first); !r.ok())
+        return r;
+    return rebuildMap(secondEntity, second);
 }
 
 } // namespace
 
 // ---- entry sets --------------------------------------------------------------------------
 
-EntryPermission EntryPermission::empty()
-{
-    EntryPermission set;
-    for (auto flag : kEntryFlags)
-        set.*flag = false;
-    return set;
-}
+EntryPermission EntryPermission::empty() { return withAll<EntryPermission>(kEntryFlags, false); }
 
-EntryPermission EntryPermission::admin()
-{
-    EntryPermission set;
-    for (auto flag : kEntryFlags)
-        set.*flag = true;
-    return set;
-}
+EntryPermission EntryPermission::admin() { return withAll<EntryPermission>(kEntryFlags, true); }
 
 bool EntryPermission::isEquals(const EntryPermission& other) const
 {
@@ -146,15 +174,15 @@ bool EntryPermission::isEquals(const EntryPermission& other) const
 EntryPermission EntryPermission::mergeTemporaryPermission(const EntryTemporaryPermission& temporary) const
 {
     EntryPermission result;
-    for (std::size_t i = 0; i < std::size(kEntryFlags); ++i) {
-        if (isTrue(this->*kEntryFlags[i])) {
-            result.*kEntryFlags[i] = true;
+    for (const EntryFlag& flag : kEntryFlagNames) {
+        if (isTrue(this->*flag.entry)) {
+            result.*flag.entry = true;
             continue;
         }
         // The minutes are taken as received: a grant with none left (or none given) is expired,
         // and the expiry is looked at before the value.
-        const auto& grant = temporary.*kTemporaryGrants[i];
-        result.*kEntryFlags[i] = grant && grant->expireInMinutes.value_or(0) > 0 && grant->value.value_or(false);
+        const auto& grant = temporary.*flag.grant;
+        result.*flag.entry = grant && grant->expireInMinutes.value_or(0) > 0 && grant->value.value_or(false);
     }
     return result;
 }
@@ -162,8 +190,8 @@ EntryPermission EntryPermission::mergeTemporaryPermission(const EntryTemporaryPe
 EntryPermission EntryPermission::mergeVaultPermission(const std::optional<VaultPermission>& vault) const
 {
     EntryPermission result;
-    for (std::size_t i = 0; i < std::size(kEntryFlags); ++i)
-        result.*kEntryFlags[i] = isTrue(this->*kEntryFlags[i]) || (vault && isTrue((*vault).*kVaultFlagsForEntry[i]));
+    for (const EntryFlag& flag : kEntryFlagNames)
+        result.*flag.entry = isTrue(this->*flag.entry) || (vault && isTrue((*vault).*flag.vault));
     return result;
 }
 
@@ -186,76 +214,31 @@ bool EntryPermission::allows(EntryPermissionType type) const
 EntryPermissionRole EntryPermissionRole::fromEntryPermission(const std::optional<QString>& roleId, const EntryPermission& set)
 {
     EntryPermissionRole role;
-    for (auto flag : kEntryFlags)
-        role.*flag = set.*flag;
+    copyFlags<EntryPermission>(kEntryFlags, set, role);
     role.roleId = roleId;
     return role;
 }
 
 Result<void> EntryPermissions::rebuildMapsFromCompanions()
 {
-    if (auto r = rebuildMap(isarGroups, groups); !r.ok())
-        return r;
-    return rebuildMap(isarUsers, users);
+    return rebuildMaps(isarGroups, groups, isarUsers, users);
 }
 
 // ---- vault sets --------------------------------------------------------------------------
 
-VaultPermission VaultPermission::empty()
-{
-    VaultPermission set;
-    for (auto flag : kVaultFlags)
-        set.*flag = false;
-    return set;
-}
+VaultPermission VaultPermission::empty() { return withAll<VaultPermission>(kVaultFlags, false); }
 
-VaultPermission VaultPermission::admin()
-{
-    VaultPermission set;
-    for (auto flag : kVaultFlags)
-        set.*flag = true;
-    return set;
-}
+VaultPermission VaultPermission::admin() { return withAll<VaultPermission>(kVaultFlags, true); }
 
 Result<VaultPermission> VaultPermission::merge(const VaultPermission& first, const VaultPermission& second)
 {
-    VaultPermission result;
-    for (auto flag : kVaultFlags) {
-        if (!(first.*flag))
-            return unsetFlagError();
-        if (*(first.*flag)) {
-            result.*flag = true;
-        } else {
-            if (!(second.*flag))
-                return unsetFlagError();
-            result.*flag = second.*flag;
-        }
-    }
-    return result;
+    return mergeInOrder<VaultPermission>(kVaultFlags, {first, second});
 }
 
 Result<VaultPermission> VaultPermission::tripleMerge(const VaultPermission& first, const VaultPermission& role,
                                                      const VaultPermission& third)
 {
-    VaultPermission result;
-    for (auto flag : kVaultFlags) {
-        if (!(first.*flag))
-            return unsetFlagError();
-        if (*(first.*flag)) {
-            result.*flag = true;
-            continue;
-        }
-        if (!(role.*flag))
-            return unsetFlagError();
-        if (*(role.*flag)) {
-            result.*flag = true;
-            continue;
-        }
-        if (!(third.*flag))
-            return unsetFlagError();
-        result.*flag = third.*flag;
-    }
-    return result;
+    return mergeInOrder<VaultPermission>(kVaultFlags, {first, role, third});
 }
 
 VaultPermissionRole VaultPermissionRole::fromVaultPermission(const std::optional<QString>& roleId, const VaultPermission& set)
@@ -300,9 +283,7 @@ VaultPermissions VaultPermissions::empty()
 
 Result<void> VaultPermissions::rebuildMapsFromCompanions()
 {
-    if (auto r = rebuildMap(isarUsers, users); !r.ok())
-        return r;
-    return rebuildMap(isarGroups, groups);
+    return rebuildMaps(isarUsers, users, isarGroups, groups);
 }
 
 // ---- system sets -------------------------------------------------------------------------
@@ -317,9 +298,7 @@ bool SystemPermission::hasAdminPermission() const
 
 Result<void> SystemPermissions::rebuildMapsFromCompanions()
 {
-    if (auto r = rebuildMap(isarUsers, users); !r.ok())
-        return r;
-    return rebuildMap(isarGroups, groups);
+    return rebuildMaps(isarUsers, users, isarGroups, groups);
 }
 
 bool userHasAtLeastOneAdminPermission(const SystemPermissions& permissions, const std::optional<QString>& userId,

@@ -144,7 +144,7 @@ Result<void> SystemSettings::rebuildMapsFromCompanions()
             return r;
     if (systemVaultPermissions)
         return systemVaultPermissions->rebuildMapsFromCompanions();
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane::records

@@ -160,7 +160,7 @@ Result<void> AuthenticatorEntry::validate() const
     auto image = imageBytes();
     if (!image.ok())
         return Error{QStringLiteral("imageCustom: ") + image.error().message};
-    return {};
+    return Result<void>::success();
 }
 
 Result<std::optional<QByteArray>> AuthenticatorEntry::imageBytes() const

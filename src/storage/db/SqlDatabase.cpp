@@ -215,7 +215,7 @@ Result<void> SqlDatabase::scan(const QString& sql, const QVariantList& args,
     if (!ran.ok())
         return ran.error();
     QSqlQuery& q = **ran;
-    Result<void> result;
+    Result<void> result = Result<void>::success(); // no rows: nothing failed
     while (q.next()) {
         result = row(q);
         if (!result.ok())
@@ -227,7 +227,7 @@ Result<void> SqlDatabase::scan(const QString& sql, const QVariantList& args,
         return result;
     if (error.isValid())
         return sqlError(QStringLiteral("Reading rows failed (") + sql + QLatin1Char(')'), error);
-    return {};
+    return Result<void>::success();
 }
 
 Result<int> SqlDatabase::execute(const QString& sql, const QVariantList& args)
@@ -308,7 +308,7 @@ Result<void> SqlDatabase::setUserVersion(int version)
     auto done = execute(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
     if (!done.ok())
         return done.error();
-    return {};
+    return Result<void>::success();
 }
 
 Result<QStringList> SqlDatabase::tableNames()
@@ -358,7 +358,7 @@ Result<void> SqlDatabase::transaction(const std::function<Result<void>()>& work)
         db.rollback();
         return error;
     }
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace korvane

@@ -29,13 +29,13 @@ Result<void> onCreate(SqlDatabase& db)
         if (!done.ok())
             return done.error();
     }
-    return {};
+    return Result<void>::success();
 }
 
 Result<void> onUpgrade(SqlDatabase& db, int newVersion, int oldVersion)
 {
     if (oldVersion >= newVersion)
-        return {};
+        return Result<void>::success();
     static const QList<Addition> additions = {
         {"BrimvaleSettings", "isLastUsedVaultSetting", I}, {"BrimvaleSettings", "defaultVaultName", T},
         {"BrimvaleSettings", "useBiometricUnlock", I},     {"BrimvaleSettings", "browserType", I},
@@ -51,7 +51,7 @@ Result<void> onUpgrade(SqlDatabase& db, int newVersion, int oldVersion)
             qDebug().noquote() << done.error().message;
         }
     }
-    return {};
+    return Result<void>::success();
 }
 
 } // namespace

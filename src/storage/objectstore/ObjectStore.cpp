@@ -197,7 +197,7 @@ Result<void> ObjectStore::prepareSchema()
             if (!done.ok())
                 return done.error();
         }
-        return {};
+        return Result<void>::success();
     });
 }
 
@@ -349,7 +349,7 @@ Result<void> ObjectStore::refreshNameIndex()
         return version.error();
     const qint64 dataVersion = version->isEmpty() ? -1 : version->first().items().value(0).second.toLongLong();
     if (m_namesValid && dataVersion == m_namesDataVersion)
-        return {};
+        return Result<void>::success();
     NameIndex index;
     auto done = m_db->scan(QStringLiteral("SELECT isarId, \"isarVaultId\", \"nameLower\", \"nameFolded\" FROM \"Entry\" "
                                           "INDEXED BY \"Entry_names\""),
@@ -362,14 +362,14 @@ Result<void> ObjectStore::refreshNameIndex()
                                index.vaults.append(q.value(1).toString());
                                index.lower.append(lower);
                                index.folded.append(folded);
-                               return {};
+                               return Result<void>::success();
                            });
     if (!done.ok())
         return done;
     m_names = std::move(index);
     m_namesValid = true;
     m_namesDataVersion = dataVersion;
-    return {};
+    return Result<void>::success();
 }
 
 Result<QList<std::int64_t>> ObjectStore::searchEntryNames(const QString& query, const std::optional<QString>& vaultId)
