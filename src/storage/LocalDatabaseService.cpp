@@ -38,7 +38,9 @@ QList<StoredIndex> extraColumns(const Entry& e)
     const std::optional<QString> name = e.metadata ? e.metadata->name : std::nullopt;
     return {StoredIndex{QStringLiteral("parentId"), e.metadata ? e.metadata->parentId : std::nullopt},
             StoredIndex{QStringLiteral("nameLower"), name ? std::optional<QString>(lowerForSearch(*name)) : std::nullopt},
-            StoredIndex{QStringLiteral("nameFolded"), name ? std::optional<QString>(foldForSearch(*name)) : std::nullopt}};
+            StoredIndex{QStringLiteral("nameFolded"), name ? std::optional<QString>(foldForSearch(*name)) : std::nullopt},
+            // No column: the store keeps it in memory for the search's hits.
+            StoredIndex{QStringLiteral("name"), name}};
 }
 QList<StoredIndex> extraColumns(const PelmVault& v) { return {StoredIndex{QStringLiteral("idString"), v.idString}}; }
 QList<StoredIndex> extraColumns(const SystemSettings& s) { return {StoredIndex{QStringLiteral("systemSettingsId"), s.id}}; }
