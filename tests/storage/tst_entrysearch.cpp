@@ -1,13 +1,16 @@
 // The entry names an offline cache keeps in memory for the search: the match rule, the names
-// kept up to date by each write (checked against the names read afresh from the file), and the
-// hits read as they are shown.
+// kept up to date by each write (checked against the names read afresh from the file), the hits
+// read as they are shown, and the search runner that drops stale searches.
 #include "storage/LocalDatabaseService.h"
 #include "storage/StorageTestUtil.h"
 #include "storage/models/ModelHelper.h"
+#include "storage/objectstore/EntrySearchRunner.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "support/TestMain.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <qcoro/qcorotask.h>
 
@@ -95,6 +98,21 @@ class TestEntrySearch : public QObject {
                 qWarning() << step << query << "kept:" << describe(*kept) << "file:" << fromFile;
             QVERIFY2(describe(*kept) == fromFile, step);
         }
+    }
+
+    // Keeps every worker thread of the pool waiting until the answer is released.
+    static std::shared_ptr<QSemaphore> holdThePool()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        QSemaphore started;
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([release, &started] {
+                started.release();
+                release->acquire();
+            });
+        started.acquire(threads);
+        return release;
     }
 
 private Q_SLOTS:
@@ -300,6 +318,40 @@ private Q_SLOTS:
         QCOMPARE(names.search("name", QString("unknown vault"))->size(), 0);
     }
 
+    void runnerDropsStaleSearches()
+    {
+        putEntries("v1", {entry("a", "Alpha"), entry("b", "Bravo")});
+        EntrySearchRunner runner(m_store);
+        // The names are not in memory yet: the first searches wait for one reading of them. The
+        // worker threads are held busy, so that the first search is surely still running when
+        // the next keystroke comes.
+        QVERIFY(!*m_store->currentEntryNames());
+        auto held = holdThePool();
+        auto typed = runner.search("a");
+        auto typedMore = runner.search("al");
+        held->release(QThreadPool::globalInstance()->maxThreadCount());
+        auto older = QCoro::waitFor(typed);
+        auto newer = QCoro::waitFor(typedMore);
+        QVERIFY2(older.ok(), why(older).constData());
+        QVERIFY(!*older);
+        QVERIFY2(newer.ok(), why(newer).constData());
+        QCOMPARE((*newer)->entryIds(), QStringList({"a"}));
+        // The names read for them now serve the store's own searches.
+        QVERIFY(*m_store->currentEntryNames());
+
+        // Names in memory: a newer search still wins over one still searching.
+        held = holdThePool();
+        auto first = runner.search("a");
+        auto second = runner.search("o", QString("v1"));
+        held->release(QThreadPool::globalInstance()->maxThreadCount());
+        QVERIFY(!*QCoro::waitFor(first));
+        auto inVault = QCoro::waitFor(second);
+        QCOMPARE((*inVault)->entryIds(), QStringList({"b"}));
+        putEntry("v1", entry("c", "Charlie"));
+        auto afterWrite = QCoro::waitFor(runner.search("charlie"));
+        QCOMPARE((*afterWrite)->entryIds(), QStringList({"c"}));
+    }
+
     void namesReadElsewhereAreTakenOnlyWhenNothingChanged()
     {
         putEntries("v1", {entry("a", "Alpha")});
@@ -324,6 +376,18 @@ private Q_SLOTS:
         QVERIFY(*m_store->currentEntryNames());
     }
 
+    void runnerOfAClosedStoreFails()
+    {
+        putEntries("v1", {entry("a", "Alpha")});
+        EntrySearchRunner runner(m_store);
+        m_store.reset();
+        ObjectStores::deleteFromDisk(kSpace);
+        auto answer = QCoro::waitFor(runner.search("a"));
+        QVERIFY(!answer.ok());
+        QVERIFY(!QFileInfo::exists(ObjectStores::filePath(kSpace)));
+        QVERIFY(!ObjectStore::readEntryNames(ObjectStores::filePath(kSpace)).ok());
+        QVERIFY(!QFileInfo::exists(ObjectStores::filePath(kSpace))); // never made anew
+    }
 };
 
 KORVANE_TEST_MAIN(TestEntrySearch)
