@@ -1,12 +1,15 @@
 // The offline cache at vault sizes of 10,000 and 100,000 entries of about 600 bytes of JSON:
-// writing a vault's entries, reading them all back, and one offline search by name.
+// writing a vault's entries, reading them all back, and the offline search by name as a search
+// field types (first keystrokes, the first search after a write, the names read after opening).
 #include "platform/HeapTuning.h"
 #include "storage/AppDatabase.h"
 #include "storage/LocalDatabaseService.h"
+#include "storage/objectstore/EntrySearchRunner.h"
 #include "storage/objectstore/ObjectStore.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -110,28 +113,45 @@ void BM_WriteEntries(benchmark::State& state)
 }
 BENCHMARK(BM_WriteEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same once a search has read the names: every write also keeps them up to date.
+void BM_WriteEntriesAfterSearch(benchmark::State& state)
+{
+    (void)service().searchEntryHits(QStringLiteral("a"));
+    BM_WriteEntries(state);
+}
+BENCHMARK(BM_WriteEntriesAfterSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole vault read back, decoded into entries.
 void BM_ReadAllEntries(benchmark::State& state)
 {
     const int count = int(state.range(0));
     fill(count);
+    double freeing = 0;
     for (auto _ : state) {
         auto read = service().getEntriesFromVaultId(vaultOf(count));
         if (!read.ok() || !*read || (*read)->size() != count)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(read);
+        // Letting go of the entries is the caller's, when it drops the list: timed apart.
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        read = Result<std::optional<QList<Entry>>>(std::optional<QList<Entry>>());
+        freeing += double(timer.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["freeing ms"] = freeing / double(state.iterations());
 }
 BENCHMARK(BM_ReadAllEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_SearchByName(benchmark::State& state)
+// The search answering whole entries: every hit is read and decoded.
+void BM_SearchByName(benchmark::State& state, const QString& query)
 {
     const int count = int(state.range(0));
     fill(count);
-    // A query that matches a few hundred names of the vault ("Élan Wiki 1..." and friends).
-    const QString query = QStringLiteral("elan wiki 1");
     qsizetype found = 0;
-    (void)service().searchEntriesByName(query, vaultOf(count)); // the names are read once after writes
+    (void)service().searchEntriesByName(query, vaultOf(count)); // the names are read once after opening
     for (auto _ : state) {
         auto hits = service().searchEntriesByName(query, vaultOf(count));
         if (!hits.ok() || !*hits)
@@ -141,24 +161,86 @@ void BM_SearchByName(benchmark::State& state)
     }
     state.counters["hits"] = double(found);
 }
-BENCHMARK(BM_SearchByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A query that matches a few dozen names of the vault ("Élan Wiki 1..." and friends).
+BENCHMARK_CAPTURE(BM_SearchByName, elan_wiki_1, QStringLiteral("elan wiki 1"))->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Two letters that match an eighth of the names.
+BENCHMARK_CAPTURE(BM_SearchByName, ba, QStringLiteral("ba"))->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The first search after the cache changed reads the names back from their index.
+// The first keystrokes: one or two letters match most names; the search answers ids and names
+// from memory, without reading an entry.
+void BM_SearchHits(benchmark::State& state, const QString& query)
+{
+    const int count = 100000;
+    fill(count);
+    qsizetype found = 0;
+    (void)service().searchEntryHits(query, vaultOf(count)); // the names are read once after opening
+    for (auto _ : state) {
+        auto hits = service().searchEntryHits(query, vaultOf(count));
+        if (!hits.ok() || !*hits)
+            state.SkipWithError("search failed");
+        else
+            found = (*hits)->size();
+    }
+    state.counters["hits"] = double(found);
+}
+BENCHMARK_CAPTURE(BM_SearchHits, a, QStringLiteral("a"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchHits, ba, QStringLiteral("ba"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchHits, elan_wiki_1, QStringLiteral("elan wiki 1"))->Unit(benchmark::kMillisecond);
+
+// The same first keystroke through the search runner: a worker thread searches a copy of the names.
+void BM_SearchRunner(benchmark::State& state)
+{
+    const int count = 100000;
+    fill(count);
+    EntrySearchRunner runner(ObjectStores::find(kSpace));
+    (void)korvane::test::waitFor(runner.search(QStringLiteral("a"), vaultOf(count)));
+    for (auto _ : state) {
+        auto hits = korvane::test::waitFor(runner.search(QStringLiteral("a"), vaultOf(count)));
+        if (!hits.ok() || !*hits)
+            state.SkipWithError("search failed");
+    }
+}
+BENCHMARK(BM_SearchRunner)->Unit(benchmark::kMillisecond);
+
+// The first search after a write: each write keeps the names in memory up to date, so the search
+// reads nothing back. The write (one entry renamed) is not timed.
 void BM_FirstSearchAfterWrite(benchmark::State& state)
 {
     const int count = int(state.range(0));
     fill(count);
-    auto store = ObjectStores::find(kSpace);
+    (void)service().searchEntryHits(QStringLiteral("ba"), vaultOf(count));
+    Entry renamed = entries(count, 1).at(count / 2);
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Any change of the entries makes the names be read again.
-        (void)store->remove(QStringLiteral("Entry"), {{QStringLiteral("entryId"), QStringLiteral("none")}});
+        renamed.metadata->name = QStringLiteral("Bastion ") + QString::number(++round);
+        if (!korvane::test::waitFor(service().putEntry(vaultOf(count), renamed)).ok())
+            state.SkipWithError("write failed");
         state.ResumeTiming();
-        auto hits = service().searchEntriesByName(QStringLiteral("elan wiki 1"), vaultOf(count));
+        auto hits = service().searchEntryHits(QStringLiteral("ba"), vaultOf(count));
         benchmark::DoNotOptimize(hits);
     }
 }
 BENCHMARK(BM_FirstSearchAfterWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// After opening (or after the other window wrote), the names are read from the file once: all of
+// them, of every vault written so far (the "names" counter).
+void BM_ReadEntryNames(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    fill(count);
+    const QString path = ObjectStores::find(kSpace)->path();
+    qsizetype names = 0;
+    for (auto _ : state) {
+        auto read = ObjectStore::readEntryNames(path);
+        if (!read.ok())
+            state.SkipWithError("read failed");
+        else
+            names = read->size();
+    }
+    state.counters["names"] = double(names);
+}
+BENCHMARK(BM_ReadEntryNames)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,10 @@
 #include "storage/LogHelper.h"
 #include "storage/objectstore/ObjectStore.h"
 
+#include <QFuture>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace korvane {
@@ -38,7 +41,9 @@ QList<StoredIndex> extraColumns(const Entry& e)
     const std::optional<QString> name = e.metadata ? e.metadata->name : std::nullopt;
     return {StoredIndex{QStringLiteral("parentId"), e.metadata ? e.metadata->parentId : std::nullopt},
             StoredIndex{QStringLiteral("nameLower"), name ? std::optional<QString>(lowerForSearch(*name)) : std::nullopt},
-            StoredIndex{QStringLiteral("nameFolded"), name ? std::optional<QString>(foldForSearch(*name)) : std::nullopt}};
+            StoredIndex{QStringLiteral("nameFolded"), name ? std::optional<QString>(foldForSearch(*name)) : std::nullopt},
+            // No column: the store keeps it in memory for the search's hits.
+            StoredIndex{QStringLiteral("name"), name}};
 }
 QList<StoredIndex> extraColumns(const PelmVault& v) { return {StoredIndex{QStringLiteral("idString"), v.idString}}; }
 QList<StoredIndex> extraColumns(const SystemSettings& s) { return {StoredIndex{QStringLiteral("systemSettingsId"), s.id}}; }
@@ -664,24 +669,131 @@ void openPelmData(QList<Entry>& entries, const DecryptText& decrypt)
         e.data = plain.value_or(QString());
     }
 }
+
+/// Decodes cached entries on the thread pool, a chunk at a time while the next rows are read:
+/// decoding is most of the time of reading a large vault. A small read is decoded in place.
+class EntryDecoder {
+public:
+    EntryDecoder() { m_chunk.reserve(kChunk); }
+    ~EntryDecoder()
+    {
+        for (auto& part : m_parts)
+            part.waitForFinished();
+    }
+    EntryDecoder(const EntryDecoder&) = delete;
+    EntryDecoder& operator=(const EntryDecoder&) = delete;
+
+    void add(const StoredForm& form)
+    {
+        m_chunk.append(form);
+        if (m_chunk.size() == kChunk)
+            launch();
+    }
+
+    /// The entries in the order they were added, or the first failure.
+    Result<QList<Entry>> take()
+    {
+        if (m_parts.isEmpty())
+            return decodeAll<Entry>(cEntry, m_chunk);
+        if (!m_chunk.isEmpty())
+            launch();
+        QList<Entry> all;
+        all.reserve(m_count);
+        std::optional<Error> failure;
+        for (auto& part : m_parts) {
+            // Waiting runs a part that no pool thread has started yet right here.
+            auto decoded = part.takeResult();
+            if (!decoded.ok() && !failure)
+                failure = decoded.error();
+            if (!failure)
+                all.append(std::move(decoded).value());
+        }
+        m_parts.clear();
+        m_settled = 0;
+        if (failure)
+            return *failure;
+        return all;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 2048;
+
+    void launch()
+    {
+        m_count += m_chunk.size();
+        m_parts.append(QtConcurrent::run([forms = std::move(m_chunk)] { return decodeAll<Entry>(cEntry, forms); }));
+        m_chunk = {};
+        m_chunk.reserve(kChunk);
+        // Reading faster than the pool decodes would hold the stored texts of the whole vault:
+        // beyond a few parts per thread, wait for (or help with) the oldest.
+        const qsizetype limit = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+        while (m_parts.size() - m_settled > limit)
+            m_parts[m_settled++].waitForFinished();
+    }
+
+    QList<StoredForm> m_chunk;
+    QList<QFuture<Result<QList<Entry>>>> m_parts;
+    qsizetype m_settled = 0; // the parts before this one are decoded
+    qsizetype m_count = 0;
+};
+
+/// The cached entries matching the filters, in key order, their Pelm data opened.
+Result<std::optional<QList<Entry>>> readEntries(const std::shared_ptr<ObjectStore>& s, const QList<ObjectFilter>& filters,
+                                                bool isPelm, const DecryptText& decrypt)
+{
+    if (!s)
+        return std::optional<QList<Entry>>();
+    EntryDecoder decoder;
+    auto read = s->forEach(cEntry, filters, [&](const StoredForm& form) -> Result<void> {
+        decoder.add(form);
+        return Result<void>::success();
+    });
+    if (!read.ok())
+        return read.error();
+    auto entries = decoder.take();
+    if (!entries.ok())
+        return entries.error();
+    if (isPelm)
+        openPelmData(entries.value(), decrypt);
+    return std::optional<QList<Entry>>(std::move(entries).value());
+}
+
+/// The same for stored forms already read.
+Result<std::optional<QList<Entry>>> decodeEntries(const QList<StoredForm>& forms, bool isPelm, const DecryptText& decrypt)
+{
+    EntryDecoder decoder;
+    for (const StoredForm& form : forms)
+        decoder.add(form);
+    auto entries = decoder.take();
+    if (!entries.ok())
+        return entries.error();
+    if (isPelm)
+        openPelmData(entries.value(), decrypt);
+    return std::optional<QList<Entry>>(std::move(entries).value());
+}
 } // namespace
 
 Result<std::optional<QList<Entry>>> LocalDatabaseService::getEntriesFromVaultId(const QString& vaultId) const
 {
     const Scope sc = scope();
-    auto entries = readAll<Entry>(sc.store, cEntry, {{QStringLiteral("isarVaultId"), vaultId}});
-    if (entries.ok() && *entries && sc.isPelm)
-        openPelmData(*entries.value(), m_hooks.decryptPelmData);
-    return entries;
+    return readEntries(sc.store, {{QStringLiteral("isarVaultId"), vaultId}}, sc.isPelm, m_hooks.decryptPelmData);
 }
 
 Result<std::optional<QList<Entry>>> LocalDatabaseService::getAllEntries() const
 {
     const Scope sc = scope();
-    auto entries = readAll<Entry>(sc.store, cEntry);
-    if (entries.ok() && *entries && sc.isPelm)
-        openPelmData(*entries.value(), m_hooks.decryptPelmData);
-    return entries;
+    return readEntries(sc.store, {}, sc.isPelm, m_hooks.decryptPelmData);
+}
+
+Result<std::optional<QList<Entry>>> LocalDatabaseService::getEntriesFromIds(const QStringList& ids) const
+{
+    const Scope sc = scope();
+    if (!sc.store)
+        return std::optional<QList<Entry>>();
+    auto forms = sc.store->findByValues(cEntry, QStringLiteral("entryId"), ids);
+    if (!forms.ok())
+        return forms.error();
+    return decodeEntries(*forms, sc.isPelm, m_hooks.decryptPelmData);
 }
 
 Result<std::optional<Entry>> LocalDatabaseService::getEntryFromId(const QString& id) const
@@ -743,18 +855,25 @@ Result<std::optional<QList<Entry>>> LocalDatabaseService::searchEntriesByName(co
     const Scope sc = scope();
     if (!sc.store)
         return std::optional<QList<Entry>>();
-    auto ids = sc.store->searchEntryNames(query, vaultId);
-    if (!ids.ok())
-        return ids.error();
-    auto forms = sc.store->findByIds(cEntry, *ids);
+    auto keys = sc.store->searchEntryNames(query, vaultId);
+    if (!keys.ok())
+        return keys.error();
+    auto forms = sc.store->findByIds(cEntry, *keys);
     if (!forms.ok())
         return forms.error();
-    auto entries = decodeAll<Entry>(cEntry, *forms);
-    if (!entries.ok())
-        return entries.error();
-    if (sc.isPelm)
-        openPelmData(entries.value(), m_hooks.decryptPelmData);
-    return std::optional<QList<Entry>>(std::move(entries).value());
+    return decodeEntries(*forms, sc.isPelm, m_hooks.decryptPelmData);
+}
+
+Result<std::optional<EntryNameHits>> LocalDatabaseService::searchEntryHits(const QString& query,
+                                                                                 const std::optional<QString>& vaultId) const
+{
+    const Scope sc = scope();
+    if (!sc.store)
+        return std::optional<EntryNameHits>();
+    auto hits = sc.store->searchEntries(query, vaultId);
+    if (!hits.ok())
+        return hits.error();
+    return std::optional<EntryNameHits>(std::move(hits).value());
 }
 
 // ---- recently viewed vaults --------------------------------------------------------------------

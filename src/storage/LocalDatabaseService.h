@@ -19,6 +19,7 @@
 #include "records/server/PartialConnection.h"
 #include "records/server/PelmVault.h"
 #include "records/server/ServerUser.h"
+#include "storage/objectstore/EntryNameIndex.h"
 
 #include <QString>
 #include <functional>
@@ -83,6 +84,8 @@ public:
     QCoro::Task<Result<void>> putEntry(QString vaultId, records::Entry& entry) const;
     Result<std::optional<QList<records::Entry>>> getEntriesFromVaultId(const QString& vaultId) const;
     Result<std::optional<QList<records::Entry>>> getAllEntries() const;
+    /// The cached entries with these ids, in key order (the rows a list of hits shows).
+    Result<std::optional<QList<records::Entry>>> getEntriesFromIds(const QStringList& ids) const;
     Result<std::optional<records::Entry>> getEntryFromId(const QString& id) const;
     Result<void> deleteEntryById(const records::Entry& entry) const;
     /// Deletes the entry and its cached descendants in the same vault.
@@ -90,6 +93,10 @@ public:
     /// The cached entries whose name matches the query (record search rule), optionally in one vault.
     Result<std::optional<QList<records::Entry>>> searchEntriesByName(const QString& query,
                                                                      const std::optional<QString>& vaultId = {}) const;
+    /// The same search answering only ids, vaults and names, from the names held in memory: no
+    /// entry is read. Whole entries come from getEntriesFromIds for the hits that are shown.
+    Result<std::optional<EntryNameHits>> searchEntryHits(const QString& query,
+                                                               const std::optional<QString>& vaultId = {}) const;
 
     // ---- recently viewed vaults ----
     Result<std::optional<QList<records::RecentlyViewedVault>>> getRecentlyViewedVaults() const;

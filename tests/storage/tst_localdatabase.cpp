@@ -503,6 +503,61 @@ private Q_SLOTS:
         QVERIFY((*service().searchEntriesByName("la", QString("v2")))->isEmpty());
     }
 
+    void hitsThenTheEntriesShown()
+    {
+        m_isPelm = true;
+        allowServer(3);
+        QVERIFY(wait(service().putEntries("v1", {entry("1", QString::fromUtf8("Élan")), entry("2", "Other")})).ok());
+        QVERIFY(wait(service().putEntries("v2", {entry("3", "Plane")})).ok());
+        auto hits = service().searchEntryHits("LAN");
+        QVERIFY2(hits.ok(), why(hits).constData());
+        QCOMPARE((*hits)->size(), 2);
+        QCOMPARE((*hits)->at(0).entryId, QString("1"));
+        QCOMPARE((*hits)->at(0).vaultId, QString("v1"));
+        QCOMPARE((*hits)->at(0).name, QString::fromUtf8("Élan"));
+        QCOMPARE((*hits)->at(1).vaultId, QString("v2"));
+        QCOMPARE((*service().searchEntryHits("lan", QString("v2")))->entryIds(), QStringList({"3"}));
+        // The entries of the hits shown, whole and opened; ids not cached are left out.
+        auto shown = service().getEntriesFromIds({"3", "gone", "1"});
+        QVERIFY2(shown.ok(), why(shown).constData());
+        QCOMPARE(ids(**shown), QStringList({"1", "3"}));
+        QCOMPARE(*(*shown)->first().data, QString("payload of 1"));
+        QCOMPARE(*(*shown)->first().isarVaultId, QString("v1"));
+        QVERIFY((*service().getEntriesFromIds({}))->isEmpty());
+        select("space-none");
+        QVERIFY(!*service().searchEntryHits("lan"));
+        QVERIFY(!*service().getEntriesFromIds({"1"}));
+    }
+
+    void largeVaultComesBackWholeAndInOrder()
+    {
+        allowCloud(true);
+        // Several thousand entries are decoded in parts; they come back as one list in key order.
+        QList<Entry> many;
+        QStringList expected;
+        for (int i = 0; i < 5000; ++i) {
+            many.append(entry(QStringLiteral("e%1").arg(i, 5, 10, QLatin1Char('0'))));
+            expected.append(many.last().id.value());
+        }
+        QVERIFY(wait(service().putEntries("v1", many)).ok());
+        QVERIFY(wait(service().putEntries("v2", {entry("other")})).ok());
+        auto read = service().getEntriesFromVaultId("v1");
+        QVERIFY2(read.ok(), why(read).constData());
+        QCOMPARE(ids(**read), expected);
+        QCOMPARE(*(*read)->at(4321).data, QString("payload of e04321"));
+        QCOMPARE((*service().getAllEntries())->size(), 5001);
+        QCOMPARE((*service().searchEntriesByName("e0"))->size(), 5000);
+        // One damaged row far into the vault fails the whole read, with the row named.
+        const auto damaged = ObjectStores::find("space-a")->findFirst("Entry", {{"entryId", QString("e04000")}});
+        const std::int64_t key = (*damaged)->isarId;
+        QVERIFY(rawDb(ObjectStores::filePath("space-a"))->execute("UPDATE \"Entry\" SET json = '[1' WHERE isarId = ?", {qlonglong(key)}).ok());
+        auto failed = service().getEntriesFromVaultId("v1");
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.error().message.contains(QStringLiteral("Cached Entry %1 cannot be read").arg(key)),
+                 qPrintable(failed.error().message));
+        QVERIFY(service().getEntriesFromVaultId("v2").ok());
+    }
+
     void notOpenReadsNothingAndWritesFail()
     {
         select("space-none");

@@ -5,9 +5,13 @@
 #include "storage/db/SqlDatabase.h"
 
 #include <QDir>
-#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <simdjson.h>
+#include <string>
 
 namespace korvane {
 
@@ -88,6 +92,50 @@ QList<records::StoredForm> formsOf(const QList<SqlRow>& rows)
     return forms;
 }
 
+const QString kEntries = QStringLiteral("Entry");
+
+// The name as shown has no column: it is picked out of the entry's stored form (metadata.name),
+// reading no further than it. Null when the form has none.
+QString shownNameOf(const QByteArray& stored)
+{
+    thread_local simdjson::ondemand::parser parser;
+    thread_local std::string text;
+    text.assign(stored.constData(), std::size_t(stored.size()));
+    text.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    auto document = parser.iterate(text.data(), std::size_t(stored.size()), text.size());
+    std::string_view name;
+    if (document["metadata"]["name"].get_string().get(name) != simdjson::SUCCESS)
+        return QString();
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// One row of the names' index from a query answering isarId, entryId, isarVaultId, the stored
+// form, nameLower and nameFolded.
+EntryNameIndex::Row nameRowOf(const QSqlQuery& q)
+{
+    return EntryNameIndex::Row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                               shownNameOf(q.value(3).toByteArray()), q.value(4).toString(), q.value(5).toString()};
+}
+
+// Reads go straight to the file's pages through a memory map instead of copying each page into
+// the page cache: reading a large vault stays linear in its size once the file outgrows the
+// cache. The map covers the file as it grows, up to SQLite's own limit (it clamps the value).
+void mapFile(SqlDatabase& db) { (void)db.query(QStringLiteral("PRAGMA mmap_size=") + QString::number(qint64(1) << 40)); }
+
+Result<EntryNameIndex> readNames(SqlDatabase& db)
+{
+    EntryNameIndex names;
+    auto done = db.scan(QStringLiteral("SELECT isarId, \"entryId\", \"isarVaultId\", json, \"nameLower\", \"nameFolded\" "
+                                       "FROM \"Entry\" ORDER BY isarId"),
+                        {}, [&](const QSqlQuery& q) -> Result<void> {
+                            names.put(nameRowOf(q));
+                            return Result<void>::success();
+                        });
+    if (!done.ok())
+        return done.error();
+    return names;
+}
+
 } // namespace
 
 const QList<ObjectCollection>& objectCollections()
@@ -109,19 +157,6 @@ const QList<ObjectCollection>& objectCollections()
         {QStringLiteral("UserEntity"), {}, {QStringLiteral("id")}},
     };
     return list;
-}
-
-QString lowerForSearch(const QString& text) { return text.toLower(); }
-
-QString foldForSearch(const QString& text)
-{
-    const QString decomposed = text.toLower().normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            bare.append(c);
-    return bare;
 }
 
 // ---- ObjectStore ---------------------------------------------------------------------------
@@ -159,11 +194,12 @@ Result<void> ObjectStore::prepareSchema()
     }
 
     // Several writers (the main window and the tray window) may share a file.
-    m_db->query(QStringLiteral("PRAGMA journal_mode=WAL"));
-    m_db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    (void)m_db->query(QStringLiteral("PRAGMA journal_mode=WAL"));
+    (void)m_db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // A vault of tens of thousands of entries is written in one transaction; a larger page cache
     // spills fewer pages to the log while it runs (the memory is taken only when used).
-    m_db->execute(QStringLiteral("PRAGMA cache_size=-32768"));
+    (void)m_db->execute(QStringLiteral("PRAGMA cache_size=-32768"));
+    mapFile(*m_db);
 
     return m_db->transaction([&]() -> Result<void> {
         QStringList statements = {
@@ -189,9 +225,9 @@ Result<void> ObjectStore::prepareSchema()
                                   QStringLiteral(" ON ") + quoted(c.name) + QLatin1Char('(') + quoted(column) + QLatin1Char(')'));
             }
         }
-        // The names the search keeps in memory are read back from this index alone.
-        statements.append(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"Entry_names\" ON \"Entry\"(\"isarVaultId\", \"nameLower\", \"nameFolded\")"));
+        // The names the search keeps in memory are read once from the table and then kept up to
+        // date by the writes: the index earlier files have for reading them back only slows writes.
+        statements.append(QStringLiteral("DROP INDEX IF EXISTS \"Entry_names\""));
         for (const QString& sql : statements) {
             auto done = m_db->execute(sql);
             if (!done.ok())
@@ -203,7 +239,11 @@ Result<void> ObjectStore::prepareSchema()
 
 Result<void> ObjectStore::write(const std::function<Result<void>()>& work)
 {
-    return m_db->transaction(work);
+    auto done = m_db->transaction(work);
+    // Rolled back: the names in memory may hold changes that never landed.
+    if (!done.ok())
+        m_names.reset();
+    return done;
 }
 
 Result<std::int64_t> ObjectStore::put(const QString& collection, const records::StoredForm& form)
@@ -226,10 +266,19 @@ Result<std::int64_t> ObjectStore::put(const QString& collection, const records::
     const QString sql = QStringLiteral("INSERT OR REPLACE INTO ") + quoted(c->name) + QStringLiteral(" (") +
                         names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
                         QLatin1Char(')');
+    if (isEntries(*c))
+        ++m_entryWrites;
     auto id = m_db->executeInsert(sql, args);
     if (!id.ok())
         return id.error();
-    entriesChanged(c->name);
+    // The names in memory follow, from the form as its columns do; the name as shown travels
+    // with the form (its "name" value, kept in no column).
+    if (isEntries(*c) && m_names) {
+        const auto value = [&form](const QString& index) { return form.index(index).value_or(QString()); };
+        m_names->put(EntryNameIndex::Row{*id, value(QStringLiteral("entryId")), value(QStringLiteral("isarVaultId")),
+                                         value(QStringLiteral("name")), value(QStringLiteral("nameLower")),
+                                         value(QStringLiteral("nameFolded"))});
+    }
     return std::int64_t(*id);
 }
 
@@ -239,8 +288,29 @@ Result<int> ObjectStore::remove(const QString& collection, const QList<ObjectFil
     auto t = filteredTable(collection, filters, args);
     if (!t.ok())
         return t.error();
-    entriesChanged(t->collection->name);
-    return m_db->execute(QStringLiteral("DELETE FROM ") + t->table + t->where, args);
+    const QString sql = QStringLiteral("DELETE FROM ") + t->table + t->where;
+    if (!isEntries(*t->collection))
+        return m_db->execute(sql, args);
+    ++m_entryWrites;
+    if (!m_names)
+        return m_db->execute(sql, args);
+    // The keys about to go leave the names in memory. (Asked first, not returned by the delete:
+    // a delete returning its rows keeps a statement journal of every page it changes. A commit
+    // of another connection in between makes the names be read again anyway.)
+    QList<std::int64_t> going;
+    auto listed = m_db->scan(QStringLiteral("SELECT isarId FROM ") + t->table + t->where, args,
+                             [&](const QSqlQuery& q) -> Result<void> {
+                                 going.append(q.value(0).toLongLong());
+                                 return Result<void>::success();
+                             });
+    if (!listed.ok())
+        return listed.error();
+    auto done = m_db->execute(sql, args);
+    if (!done.ok())
+        return done.error();
+    for (const std::int64_t key : std::as_const(going))
+        m_names->remove(key);
+    return done;
 }
 
 Result<bool> ObjectStore::removeById(const QString& collection, std::int64_t isarId)
@@ -248,11 +318,14 @@ Result<bool> ObjectStore::removeById(const QString& collection, std::int64_t isa
     const ObjectCollection* c = collectionNamed(collection);
     if (!c)
         return Error{QStringLiteral("no collection ") + collection};
-    entriesChanged(c->name);
+    if (isEntries(*c))
+        ++m_entryWrites;
     auto done = m_db->execute(QStringLiteral("DELETE FROM ") + quoted(c->name) + QStringLiteral(" WHERE isarId = ?"),
                               {qlonglong(isarId)});
     if (!done.ok())
         return done.error();
+    if (*done > 0 && isEntries(*c) && m_names)
+        m_names->remove(isarId);
     return *done > 0;
 }
 
@@ -323,6 +396,26 @@ Result<QList<records::StoredForm>> ObjectStore::findByIds(const QString& collect
     return formsOf(*rows);
 }
 
+Result<QList<records::StoredForm>> ObjectStore::findByValues(const QString& collection, const QString& column,
+                                                            const QStringList& values)
+{
+    const ObjectCollection* c = collectionNamed(collection);
+    if (!c)
+        return Error{QStringLiteral("no collection ") + collection};
+    if (!columnsOf(*c).contains(column))
+        return Error{QStringLiteral("%1 has no indexed field %2").arg(c->name, column)};
+    if (values.isEmpty())
+        return QList<records::StoredForm>();
+    // One bound value: the values as a JSON array.
+    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact);
+    auto rows = m_db->query(QStringLiteral("SELECT isarId, json FROM ") + quoted(c->name) + QStringLiteral(" WHERE ") + quoted(column) +
+                                QStringLiteral(" IN (SELECT value FROM json_each(?)) ORDER BY isarId"),
+                            {QString::fromUtf8(list)});
+    if (!rows.ok())
+        return rows.error();
+    return formsOf(*rows);
+}
+
 Result<int> ObjectStore::count(const QString& collection, const QList<ObjectFilter>& filters)
 {
     QVariantList args;
@@ -335,59 +428,87 @@ Result<int> ObjectStore::count(const QString& collection, const QList<ObjectFilt
     return rows->first().items().value(0).second.toInt();
 }
 
-void ObjectStore::entriesChanged(const QString& collection)
+bool ObjectStore::isEntries(const ObjectCollection& c) const { return c.name == kEntries; }
+
+Result<qint64> ObjectStore::dataVersion()
 {
-    if (collection == QLatin1String("Entry"))
-        m_namesValid = false;
+    // Changes with every commit of another connection (the other window), not with ours.
+    auto version = m_db->query(QStringLiteral("PRAGMA data_version"));
+    if (!version.ok())
+        return version.error();
+    return version->isEmpty() ? qint64(-1) : version->first().items().value(0).second.toLongLong();
 }
 
 Result<void> ObjectStore::refreshNameIndex()
 {
-    // Another connection's commit (the other window) changes the data version.
-    auto version = m_db->query(QStringLiteral("PRAGMA data_version"));
+    auto version = dataVersion();
     if (!version.ok())
         return version.error();
-    const qint64 dataVersion = version->isEmpty() ? -1 : version->first().items().value(0).second.toLongLong();
-    if (m_namesValid && dataVersion == m_namesDataVersion)
+    if (m_names && *version == m_namesDataVersion)
         return Result<void>::success();
-    NameIndex index;
-    auto done = m_db->scan(QStringLiteral("SELECT isarId, \"isarVaultId\", \"nameLower\", \"nameFolded\" FROM \"Entry\" "
-                                          "INDEXED BY \"Entry_names\""),
-                           {}, [&](const QSqlQuery& q) -> Result<void> {
-                               const QString lower = q.value(2).toString();
-                               QString folded = q.value(3).toString();
-                               if (folded == lower)
-                                   folded.clear();
-                               index.ids.append(q.value(0).toLongLong());
-                               index.vaults.append(q.value(1).toString());
-                               index.lower.append(lower);
-                               index.folded.append(folded);
-                               return Result<void>::success();
-                           });
-    if (!done.ok())
-        return done;
-    m_names = std::move(index);
-    m_namesValid = true;
-    m_namesDataVersion = dataVersion;
+    m_names.reset();
+    auto names = readNames(*m_db);
+    if (!names.ok())
+        return names.error();
+    m_names = std::move(names).value();
+    m_namesDataVersion = *version;
     return Result<void>::success();
 }
 
-Result<QList<std::int64_t>> ObjectStore::searchEntryNames(const QString& query, const std::optional<QString>& vaultId)
+Result<EntryNameHits> ObjectStore::searchEntries(const QString& query, const std::optional<QString>& vaultId)
 {
     auto fresh = refreshNameIndex();
     if (!fresh.ok())
         return fresh.error();
-    const QString needle = lowerForSearch(query);
-    QList<std::int64_t> ids;
-    const qsizetype n = m_names.ids.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (vaultId && m_names.vaults[i] != *vaultId)
-            continue;
-        if (m_names.lower[i].contains(needle) || (!m_names.folded[i].isEmpty() && m_names.folded[i].contains(needle)))
-            ids.append(m_names.ids[i]);
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return *m_names->search(query, vaultId);
+}
+
+Result<QList<std::int64_t>> ObjectStore::searchEntryNames(const QString& query, const std::optional<QString>& vaultId)
+{
+    auto hits = searchEntries(query, vaultId);
+    if (!hits.ok())
+        return hits.error();
+    return hits->keys();
+}
+
+Result<ObjectStore::EntriesMark> ObjectStore::entriesMark()
+{
+    auto version = dataVersion();
+    if (!version.ok())
+        return version.error();
+    return EntriesMark{m_entryWrites, *version};
+}
+
+Result<std::optional<EntryNameIndex>> ObjectStore::currentEntryNames()
+{
+    auto version = dataVersion();
+    if (!version.ok())
+        return version.error();
+    if (!m_names || *version != m_namesDataVersion)
+        return std::optional<EntryNameIndex>();
+    return m_names;
+}
+
+Result<EntryNameIndex> ObjectStore::readEntryNames(const QString& path)
+{
+    // Never creates the file: a store deleted meanwhile is an error, not a new empty file.
+    if (!QFileInfo(path).isFile())
+        return Error{QStringLiteral("No offline cache at ") + path};
+    auto db = SqlDatabase::open(path);
+    if (!db.ok())
+        return db.error();
+    mapFile(**db);
+    return readNames(**db);
+}
+
+bool ObjectStore::adoptEntryNames(EntryNameIndex names, const EntriesMark& mark)
+{
+    auto now = entriesMark();
+    if (!now.ok() || !(*now == mark))
+        return false;
+    m_names = std::move(names);
+    m_namesDataVersion = mark.dataVersion;
+    return true;
 }
 
 // ---- ObjectStores --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // and found by name; a file that is damaged or not ours is refused and left untouched.
 #include "core/Result.h"
 #include "records/RecordTypes.h"
+#include "storage/objectstore/EntryNameIndex.h"
 
 #include <QHash>
 #include <QString>
@@ -46,6 +47,8 @@ public:
     Result<void> write(const std::function<Result<void>()>& work);
 
     /// Stores the form; a form carrying the not-yet-stored key gets the next free key. Answers the key.
+    /// An entry's form also carries its name as shown ("name", kept in memory for the search and
+    /// in no column).
     Result<std::int64_t> put(const QString& collection, const records::StoredForm& form);
     /// Deletes the records matching every filter (all records without filters); the count.
     Result<int> remove(const QString& collection, const QList<ObjectFilter>& filters = {});
@@ -61,33 +64,53 @@ public:
                          const std::function<Result<void>(const records::StoredForm&)>& visit);
     /// The records with these keys, in key order.
     Result<QList<records::StoredForm>> findByIds(const QString& collection, const QList<std::int64_t>& ids);
+    /// The records whose indexed or queried field holds one of the values, in key order.
+    Result<QList<records::StoredForm>> findByValues(const QString& collection, const QString& column,
+                                                    const QStringList& values);
     Result<int> count(const QString& collection, const QList<ObjectFilter>& filters = {});
 
-    /// The keys of the entries whose name matches the query: the lower-cased name, or the
-    /// lower-cased name without diacritics, contains the lower-cased query.
+    /// The entries whose name matches the query (the rule of `EntryNameIndex::search`), in key
+    /// order, optionally of one vault: answered from the names held in memory, no record is read.
+    Result<EntryNameHits> searchEntries(const QString& query, const std::optional<QString>& vaultId = {});
+    /// The keys of the same entries.
     Result<QList<std::int64_t>> searchEntryNames(const QString& query, const std::optional<QString>& vaultId = {});
+
+    // A search in another thread works on a copy of the names. When the store holds none that
+    // is current, the names are read on that thread's own connection and handed back:
+    //   mark = entriesMark(); (other thread) names = readEntryNames(path()); adoptEntryNames(names, mark)
+    /// The state of the entries: equal marks mean no change came between them, from this store
+    /// or from another connection to its file.
+    struct EntriesMark {
+        quint64 writes = 0;
+        qint64 dataVersion = -1;
+        bool operator==(const EntriesMark&) const = default;
+    };
+    Result<EntriesMark> entriesMark();
+    /// The names when they are current, without reading the file; a copy that shares its rows.
+    Result<std::optional<EntryNameIndex>> currentEntryNames();
+    /// Reads the names of the entries of the store file at `path` on a connection of the calling
+    /// thread, opened and closed here.
+    static Result<EntryNameIndex> readEntryNames(const QString& path);
+    /// Takes names read elsewhere when the entries did not change since `mark`, taken before the
+    /// reading began; whether it took them.
+    bool adoptEntryNames(EntryNameIndex names, const EntriesMark& mark);
 
 private:
     friend class ObjectStores;
     ObjectStore(QString name, QString path, std::shared_ptr<SqlDatabase> db);
     Result<void> prepareSchema();
-    /// Entry names in memory for the search; rebuilt after any change of the entries (ours, or
-    /// another process's, which SQLite's data version reveals).
-    struct NameIndex {
-        QList<std::int64_t> ids;
-        QStringList vaults;
-        QStringList lower;
-        QStringList folded; // empty where it equals the lower-cased name
-    };
+    Result<qint64> dataVersion();
+    /// Reads the names when the store holds none, or when another connection (the other window)
+    /// changed the entries. The store's own writes keep them up to date in place.
     Result<void> refreshNameIndex();
-    void entriesChanged(const QString& collection);
+    bool isEntries(const ObjectCollection& c) const;
 
     QString m_name;
     QString m_path;
     std::shared_ptr<SqlDatabase> m_db;
-    NameIndex m_names;
-    bool m_namesValid = false;
+    std::optional<EntryNameIndex> m_names; // none: to be read before the next search
     qint64 m_namesDataVersion = -1;
+    quint64 m_entryWrites = 0;
 };
 
 /// The open instances of this process, by name.
@@ -105,9 +128,5 @@ public:
     /// Closes every instance (the files stay). For the end of a run and for tests.
     static void closeAll();
 };
-
-/// The text of a name as the entry search compares it: lower-cased, and without diacritics.
-QString foldForSearch(const QString& text);
-QString lowerForSearch(const QString& text);
 
 } // namespace korvane
