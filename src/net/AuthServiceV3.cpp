@@ -6,6 +6,7 @@
 #include "net/PersonalHttpRequests.h"
 #include "net/TokenHelper.h"
 #include "net/crypto/CryptoUtils.h"
+#include "records/cloud/Identity.h"
 #include "storage/AppDatabase.h"
 #include "storage/AppEnv.h"
 #include "storage/LogHelper.h"
@@ -185,17 +186,10 @@ Result<OstrelUserProvisionResponse> OstrelUserProvisionResponse::fromJson(const 
 
 QByteArray OstrelUserProvisionResponse::toJson() const
 {
-    JsonWriter writer;
-    writer.beginObject();
-    for (const auto& [key, field] : {std::pair{"userId", &userId}, std::pair{"pubkey", &pubkey}}) {
-        writer.plainKey(key);
-        if (*field)
-            writer.value(QStringView(**field));
-        else
-            writer.null();
-    }
-    writer.endObject();
-    return writer.take();
+    records::UserPublicKey record;
+    record.userId = userId;
+    record.pubkey = pubkey;
+    return record.toJson();
 }
 
 QString OstrelUserProvisionResponse::toString() const

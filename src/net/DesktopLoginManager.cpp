@@ -4,6 +4,7 @@
 #include "net/JsonText.h"
 #include "net/Jwt.h"
 #include "net/NetContext.h"
+#include "records/cloud/Identity.h"
 #include "storage/LogHelper.h"
 
 #include <QRegularExpression>
@@ -348,14 +349,19 @@ Result<std::optional<QString>> DesktopLoginManager::getUserInfo(const SignInCred
     const auto claims = Jwt::claims(*credentials.idToken);
     if (!claims)
         return claims.error();
-    JsonWriter writer;
-    writer.beginObject();
-    for (const char* key : {"name", "email", "picture", "preferred_username", "sub", "private_key", "username"}) {
-        writer.plainKey(key);
-        writeJsonValue(writer, claims->value(QLatin1String(key)));
-    }
-    writer.endObject();
-    return std::optional<QString>(QString::fromUtf8(writer.take()));
+    const auto claim = [&claims](const char* key) -> std::optional<records::JsonRaw> {
+        const QJsonValue value = claims->value(QLatin1String(key));
+        return value.isUndefined() ? std::nullopt : std::optional<records::JsonRaw>(rawJson(value));
+    };
+    records::IdTokenUserInfo info;
+    info.name = claim("name");
+    info.email = claim("email");
+    info.picture = claim("picture");
+    info.preferredUsername = claim("preferred_username");
+    info.sub = claim("sub");
+    info.privateKey = claim("private_key");
+    info.username = claim("username");
+    return std::optional<QString>(QString::fromUtf8(info.toJson()));
 }
 
 } // namespace korvane

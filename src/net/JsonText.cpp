@@ -1,29 +1,31 @@
 #include "net/JsonText.h"
 
+#include "core/JsonWriter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace korvane {
 
-void writeJsonValue(JsonWriter& writer, const QJsonValue& value)
+records::JsonRaw rawJson(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
+    case QJsonValue::String: {
+        JsonWriter writer;
         writer.value(QStringView(value.toString()));
-        break;
+        return {writer.take()};
+    }
     case QJsonValue::Bool:
-        writer.value(value.toBool());
-        break;
+        return {value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false")};
     case QJsonValue::Double:
     case QJsonValue::Array:
     case QJsonValue::Object: {
         // Numbers and nested values exactly as Qt writes them inside an array.
         const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        writer.raw(std::string_view(text.constData() + 1, size_t(text.size() - 2)));
-        break;
+        return {text.mid(1, text.size() - 2)};
     }
     default:
-        writer.null();
+        return {QByteArrayLiteral("null")};
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Small JSON helpers of this layer: ordered writing of Qt JSON values and reading a body that
+// Small JSON helpers of this layer: Qt JSON values as records keep them, and reading a body that
 // must be a JSON object.
-#include "core/JsonWriter.h"
 #include "core/Result.h"
+#include "records/RecordTypes.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,8 +10,8 @@
 
 namespace korvane {
 
-/// Writes any Qt JSON value (undefined as null).
-void writeJsonValue(JsonWriter& writer, const QJsonValue& value);
+/// Any Qt JSON value as a record's raw value, in the text Qt writes for it (undefined as null).
+records::JsonRaw rawJson(const QJsonValue& value);
 
 /// The JSON object in `bytes`; an error when they are not one.
 Result<QJsonObject> parseJsonObject(const QByteArray& bytes);

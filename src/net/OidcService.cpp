@@ -1,9 +1,9 @@
 #include "net/OidcService.h"
 
-#include "core/JsonWriter.h"
-#include "net/JsonText.h"
 #include "net/NetContext.h"
 #include "net/crypto/CryptoUtils.h"
+#include "records/cloud/DevicePairing.h"
+#include "records/cloud/KeyPair.h"
 #include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
 #include "storage/PreferenceService.h"
@@ -36,16 +36,10 @@ QString hostOf(const QString& authority)
 
 QCoro::Task<Result<int>> OidcService::postPairing(QString host, QString code)
 {
-    JsonWriter body;
-    body.beginObject();
-    body.plainKey("device_type");
-    body.value(std::string_view("ios"));
-    body.plainKey("device_token");
-    body.value(QStringView(deviceToken(m_context.preferences)));
-    body.plainKey("korvaneVersion");
-    body.value(QStringView(NetContext::appVersion()));
-    body.endObject();
-    HttpRequest request{"POST", NetContext::httpsUrl(host, QStringLiteral("/api/v1/rht/pair/") + code), {}, body.take()};
+    records::DevicePairing body;
+    body.deviceToken = deviceToken(m_context.preferences);
+    body.korvaneVersion = NetContext::appVersion();
+    HttpRequest request{"POST", NetContext::httpsUrl(host, QStringLiteral("/api/v1/rht/pair/") + code), {}, body.toJson()};
     const Result<HttpAnswer> sent = co_await m_context.transport.send(std::move(request), m_context.clientTimeout);
     if (!sent)
         co_return sent.error();
@@ -136,11 +130,10 @@ QCoro::Task<Result<bool>> OidcService::pairDeviceSsoWithUrl(QString link)
     const auto pairText = CryptoUtils::generateKeyPair();
     if (!pairText)
         co_return pairText.error();
-    const auto pair = parseJsonObject(pairText->toUtf8());
-    if (!pair || !pair->value(QStringLiteral("privateKey")).isString())
+    const auto pair = records::KeyPairText::fromJson(pairText->toUtf8());
+    if (!pair || pair->privateKey.isEmpty())
         co_return Error{QStringLiteral("No key pair could be made")};
-    const auto privateKey = CryptoUtils::decodeBase64(
-        CryptoUtils::addPaddingToBase64String(pair->value(QStringLiteral("privateKey")).toString()));
+    const auto privateKey = CryptoUtils::decodeBase64(CryptoUtils::addPaddingToBase64String(pair->privateKey));
     if (!privateKey)
         co_return privateKey.error();
     const auto encrypted = CryptoUtils::encryptDataBytes(*privateKey, deviceKey);
@@ -149,25 +142,17 @@ QCoro::Task<Result<bool>> OidcService::pairDeviceSsoWithUrl(QString link)
     if (!encrypted->has_value())
         co_return Error{QStringLiteral("The private key could not be encrypted")};
 
-    JsonWriter body;
-    body.beginObject();
-    body.plainKey("pubkey");
-    body.value(QStringView(pair->value(QStringLiteral("publicKey")).toString()));
-    body.plainKey("encryptedPrivateKey");
-    body.value(QStringView(CryptoUtils::removeBase64Padding(CryptoUtils::base64UrlSafeEncode(**encrypted))));
-    body.plainKey("deviceType");
-    body.value(std::string_view("IOS"));
-    body.plainKey("deviceToken");
-    body.value(QStringView(deviceToken(context.preferences)));
-    body.plainKey("korvaneVersion");
-    body.value(QStringView(NetContext::appVersion()));
-    body.endObject();
+    records::SsoDevicePairing body;
+    body.pubkey = pair->publicKey;
+    body.encryptedPrivateKey = CryptoUtils::removeBase64Padding(CryptoUtils::base64UrlSafeEncode(**encrypted));
+    body.deviceToken = deviceToken(context.preferences);
+    body.korvaneVersion = NetContext::appVersion();
 
     HttpRequest request{"POST",
                         NetContext::httpsUrl(host, QStringLiteral("/auth-encryption-context/authenticator-context"),
                                              {{QStringLiteral("authn_code"), code}}),
                         {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}},
-                        body.take()};
+                        body.toJson()};
     const Result<HttpAnswer> sent = co_await context.transport.send(std::move(request), context.clientTimeout);
     if (!sent)
         co_return sent.error();

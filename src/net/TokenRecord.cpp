@@ -2,22 +2,35 @@
 
 #include "net/JsonText.h"
 #include "net/Jwt.h"
+#include "records/local/StoredTokens.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace korvane {
 
 namespace {
 
-const QStringList& knownKeys()
+using StoredField = std::optional<records::JsonRaw> records::StoredTokens::*;
+
+// The stored record's fields by key; the order of writing is the record's own.
+const QList<std::pair<QString, StoredField>>& knownFields()
 {
-    static const QStringList keys = {
-        QStringLiteral("accessToken"), QStringLiteral("refreshToken"), QStringLiteral("idToken"),
-        QStringLiteral("companyKey"),  QStringLiteral("masterKey"),    QStringLiteral("personalKey"),
-        QStringLiteral("privateKeyDk"), QStringLiteral("emergencyDk"), QStringLiteral("pubKey"),
-        QStringLiteral("privateKey"),  TokenRecord::kAccessTokenExpiresAt};
-    return keys;
+    using records::StoredTokens;
+    static const QList<std::pair<QString, StoredField>> fields = {
+        {QStringLiteral("accessToken"), &StoredTokens::accessToken},
+        {QStringLiteral("refreshToken"), &StoredTokens::refreshToken},
+        {QStringLiteral("idToken"), &StoredTokens::idToken},
+        {QStringLiteral("companyKey"), &StoredTokens::companyKey},
+        {QStringLiteral("masterKey"), &StoredTokens::masterKey},
+        {QStringLiteral("personalKey"), &StoredTokens::personalKey},
+        {QStringLiteral("privateKeyDk"), &StoredTokens::privateKeyDk},
+        {QStringLiteral("emergencyDk"), &StoredTokens::emergencyDk},
+        {QStringLiteral("pubKey"), &StoredTokens::pubKey},
+        {QStringLiteral("privateKey"), &StoredTokens::privateKey},
+        {TokenRecord::kAccessTokenExpiresAt, &StoredTokens::accessTokenExpiresAt}};
+    return fields;
 }
 
 } // namespace
@@ -33,22 +46,18 @@ Result<TokenRecord> TokenRecord::fromJsonText(const QString& text)
 
 QString TokenRecord::toJsonText() const
 {
-    JsonWriter writer;
-    writer.beginObject();
-    for (const QString& key : knownKeys()) {
-        if (m_object.contains(key)) {
-            writer.key(key);
-            writeJsonValue(writer, m_object.value(key));
-        }
-    }
+    records::StoredTokens stored;
+    // Unknown keys follow in the object's own (by name) order.
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
-        if (knownKeys().contains(it.key()))
-            continue;
-        writer.key(it.key());
-        writeJsonValue(writer, it.value());
+        records::JsonRaw value = rawJson(it.value());
+        const auto& fields = knownFields();
+        const auto known = std::find_if(fields.cbegin(), fields.cend(), [&it](const auto& field) { return field.first == it.key(); });
+        if (known != fields.cend())
+            stored.*(known->second) = std::move(value);
+        else
+            stored.extras.append({it.key(), std::move(value.json)});
     }
-    writer.endObject();
-    return QString::fromUtf8(writer.take());
+    return QString::fromUtf8(stored.toJson());
 }
 
 std::optional<QString> TokenRecord::text(const QString& key) const

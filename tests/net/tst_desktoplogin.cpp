@@ -615,6 +615,37 @@ private Q_SLOTS:
         QCOMPARE(info.error().message, error);
     }
 
+    // The user information keeps the seven claims in a fixed order, null for a missing one, any
+    // JSON value as it came, and nothing else from the token.
+    void userInformationKeepsSevenClaimsInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("all texts, other claims dropped")
+            << QByteArray(R"({"exp":1,"username":"u","sub":"s","private_key":"k","preferred_username":"p","picture":"i","email":"e","name":"n"})")
+            << QStringLiteral(R"({"name":"n","email":"e","picture":"i","preferred_username":"p","sub":"s","private_key":"k","username":"u"})");
+        QTest::newRow("missing and null claims")
+            << QByteArray(R"({"email":"e","picture":null})")
+            << QStringLiteral(R"({"name":null,"email":"e","picture":null,"preferred_username":null,"sub":null,"private_key":null,"username":null})");
+        QTest::newRow("other kinds of value")
+            << QByteArray(R"({"name":{"b":1.0,"a":[true,"é"]},"email":false,"sub":12345678901,"username":2.5,"picture":"a\u00e9"})")
+            << QStringLiteral(R"({"name":{"a":[true,"é"],"b":1},"email":false,"picture":"aé","preferred_username":null,"sub":12345678901,)"
+                              R"("private_key":null,"username":2.5})");
+        QTest::newRow("empty claims") << QByteArray("{}")
+                                      << QStringLiteral(R"({"name":null,"email":null,"picture":null,"preferred_username":null,"sub":null,)"
+                                                        R"("private_key":null,"username":null})");
+    }
+    void userInformationKeepsSevenClaimsInOrder()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, info);
+        const QString idToken = QStringLiteral("h.")
+            + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + QStringLiteral(".s");
+        const auto read = DesktopLoginManager::getUserInfo({QStringLiteral("a"), std::nullopt, idToken});
+        QVERIFY(read.ok() && read->has_value());
+        QCOMPARE(**read, info);
+    }
+
     void providerFollowsTheDevelopmentFlag()
     {
         DesktopLoginManager manager(m_net->context());

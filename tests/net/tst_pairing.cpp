@@ -139,6 +139,7 @@ private Q_SLOTS:
         const QByteArray existing = CryptoUtils::generateKey(128).value();
         if (keyStored)
             QVERIFY(m_net->preferences().secureStorage().write(QStringLiteral("deviceKey"), QString::fromLatin1(existing.toBase64())).ok());
+        QVERIFY(m_net->preferences().setPlainValue(QStringLiteral("deviceToken"), QStringLiteral("push-token-7")));
         OidcService oidc(m_net->context());
         QCOMPARE(run(oidc.pairDeviceSsoWithUrl(QStringLiteral("korvane://pair?authn_code=alice%40korvane.test.42"))).value(), true);
         const QByteArray deviceKey = storedDeviceKey();
@@ -154,6 +155,11 @@ private Q_SLOTS:
         QCOMPARE(NetFixture::header(sent[0], QStringLiteral("Content-Type")), QStringLiteral("application/json"));
         const QJsonObject body = QJsonDocument::fromJson(sent[0].value(QStringLiteral("body")).toString().toUtf8()).object();
         QCOMPARE(body.keys().size(), 5);
+        // The exact text: the keys in this order, the version and device token as sent.
+        QCOMPARE(sent[0].value(QStringLiteral("body")).toString(),
+                 QStringLiteral(R"({"pubkey":"%1","encryptedPrivateKey":"%2","deviceType":"IOS","deviceToken":"%3","korvaneVersion":"%4"})")
+                     .arg(body.value(QStringLiteral("pubkey")).toString(), body.value(QStringLiteral("encryptedPrivateKey")).toString(),
+                          QStringLiteral("push-token-7"), NetContext::appVersion()));
         QCOMPARE(body.value(QStringLiteral("deviceType")).toString(), QStringLiteral("IOS"));
         QVERIFY(!body.value(QStringLiteral("encryptedPrivateKey")).toString().contains(QLatin1Char('=')));
         const auto privateKey = CryptoUtils::decryptAttachment(decodePadded(body.value(QStringLiteral("encryptedPrivateKey")).toString()), deviceKey);

@@ -354,6 +354,9 @@ private Q_SLOTS:
         QVERIFY(!OstrelUserProvisionResponse::fromJson({{QStringLiteral("pubkey"), 3}}).ok());
         const OstrelUserProvisionResponse response{QStringLiteral("u"), std::nullopt};
         QCOMPARE(response.toJson(), QByteArray(R"({"userId":"u","pubkey":null})"));
+        QCOMPARE(OstrelUserProvisionResponse{}.toJson(), QByteArray(R"({"userId":null,"pubkey":null})"));
+        const OstrelUserProvisionResponse escaped{QStringLiteral("i\"d"), QStringLiteral("k\u00e9")};
+        QCOMPARE(escaped.toJson(), QStringLiteral("{\"userId\":\"i\\\"d\",\"pubkey\":\"k\u00e9\"}").toUtf8());
         QCOMPARE(response.toString(), QStringLiteral("User id: u pubKey: null"));
     }
 };
