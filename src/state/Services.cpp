@@ -22,6 +22,7 @@
 #include "state/AppUtils.h"
 #include "state/ApplicationNotifier.h"
 #include "state/GlobalTimerHelper.h"
+#include "state/OfflineEntrySearch.h"
 #include "state/PausableTimer.h"
 #include "state/SessionManagerNotifier.h"
 #include "state/ShellNavigator.h"
@@ -189,6 +190,13 @@ FileHelper& Services::fileHelper()
     if (!m_fileHelper)
         m_fileHelper = std::make_unique<FileHelper>(*m_appDatabase, fileHooks(), m_clock);
     return *m_fileHelper;
+}
+
+OfflineEntrySearch& Services::offlineSearch()
+{
+    if (!m_offlineSearch)
+        m_offlineSearch = std::make_unique<OfflineEntrySearch>(*m_appDatabase);
+    return *m_offlineSearch;
 }
 
 GroupModel& Services::groupModel()

@@ -32,6 +32,7 @@ class LocalDatabaseService;
 class LockService;
 class MigrateService;
 class NetContext;
+class OfflineEntrySearch;
 class OfflineNotifier;
 class UsageEventQueue;
 class PasswordTemplateModel;
@@ -96,6 +97,8 @@ public:
     UsageEventQueue& usageEvents() { return *m_usageEvents; }
     /// The offline cache of the Business and server spaces (one object store per space).
     LocalDatabaseService& localDatabase() { return *m_localDatabase; }
+    /// The name search over the selected space's cache, off the UI loop.
+    OfflineEntrySearch& offlineSearch();
 
     // ---- services ----
     LockService& lockService() { return *m_lockService; }
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<UsageEventQueue> m_usageEvents;
     std::unique_ptr<LocalDatabaseService> m_localDatabase;
+    std::unique_ptr<OfflineEntrySearch> m_offlineSearch;
     std::unique_ptr<LockService> m_lockService;
     std::unique_ptr<AppService> m_appService;
     std::unique_ptr<DataSources> m_dataSources;

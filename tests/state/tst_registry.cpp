@@ -1,10 +1,12 @@
 // The registry builds the running program's services over temporary stores: the models, the
 // offline cache and the sources are wired to each other, not only to their tests.
+#include "records/cloud/Entry.h"
 #include "records/cloud/User.h"
 #include "net/NetContext.h"
 #include "records/cloud/Vault.h"
 #include "services/AppService.h"
 #include "services/DataSource.h"
+#include "state/OfflineEntrySearch.h"
 #include "state/Services.h"
 #include "state/GroupModel.h"
 #include "state/NameFilter.h"
@@ -28,6 +30,16 @@ using namespace korvane::records;
 
 class TestRegistry : public QObject {
     Q_OBJECT
+
+    static Entry entry(const QString& id, const QString& name)
+    {
+        Entry e;
+        e.id = id;
+        EntryMetaData meta;
+        meta.name = name;
+        e.metadata = meta;
+        return e;
+    }
 
     static Vault vault(const QString& id)
     {
@@ -74,6 +86,30 @@ private Q_SLOTS:
         const auto stored = services.localDatabase().getAllCloudVaults();
         QVERIFY(stored.ok());
         QCOMPARE(stored->value_or(QList<Vault>()).size(), cached ? 1 : 0);
+    }
+
+    // The registry's offline search reads the selected space's cache, and says so when there is
+    // none.
+    void offlineSearchFollowsTheSelectedSpace()
+    {
+        QTemporaryDir dir;
+        Services services(dir.path());
+        auto source = std::make_unique<test::ScriptedSource>(SourceKind::Business);
+        AuthenticatedUser user;
+        user.id = "me";
+        user.canAccessOffline = true;
+        source->user = user;
+        services.dataSources().replace(std::move(source));
+        QVERIFY(!korvane::test::waitFor(services.offlineSearch().search(QString("a"))).ok());
+
+        QVERIFY(*services.appDatabase().setSelectedApplicationContext(QString("space"), QString("h"), QString("me"), 2));
+        QVERIFY(services.localDatabase().openBusinessInstance(QString("space")).ok());
+        QVERIFY(korvane::test::waitFor(services.localDatabase().putEntries(QString("v1"), {entry("e1", QString::fromUtf8("Élan")),
+                                                                                           entry("e2", "Other")}))
+                    .ok());
+        const auto hits = korvane::test::waitFor(services.offlineSearch().search(QString("lan")));
+        QVERIFY(hits.ok() && *hits);
+        QCOMPARE((*hits)->entryIds(), QStringList({"e1"}));
     }
 
     // The current source follows the kind of space the selection opened.
