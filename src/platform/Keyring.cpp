@@ -26,6 +26,18 @@ QCoro::Task<bool> run(QKeychain::Job* job, std::chrono::milliseconds timeout)
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
     co_return false;
 }
+
+// The outcome of a write or removal job that ended; "not found" counts as done where a missing
+// entry is what the caller wanted. The job is let go.
+Result<void> outcomeOf(QKeychain::Job* job, bool notFoundIsDone)
+{
+    const QKeychain::Error error = job->error();
+    const QString why = job->errorString();
+    job->deleteLater();
+    if (error == QKeychain::NoError || (notFoundIsDone && error == QKeychain::EntryNotFound))
+        return Result<void>::success();
+    return Error{why, int(error)};
+}
 } // namespace
 
 bool available()
@@ -64,12 +76,7 @@ QCoro::Task<Result<void>> write(QString service, QString key, QByteArray data, s
     const bool ended = co_await run(job, timeout);
     if (!ended)
         co_return Error{kNoAnswer};
-    const QKeychain::Error error = job->error();
-    const QString why = job->errorString();
-    job->deleteLater();
-    if (error != QKeychain::NoError)
-        co_return Error{why, int(error)};
-    co_return Result<void>::success();
+    co_return outcomeOf(job, false);
 }
 
 QCoro::Task<Result<void>> remove(QString service, QString key, std::chrono::milliseconds timeout)
@@ -81,12 +88,7 @@ QCoro::Task<Result<void>> remove(QString service, QString key, std::chrono::mill
     const bool ended = co_await run(job, timeout);
     if (!ended)
         co_return Error{kNoAnswer};
-    const QKeychain::Error error = job->error();
-    const QString why = job->errorString();
-    job->deleteLater();
-    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        co_return Error{why, int(error)};
-    co_return Result<void>::success();
+    co_return outcomeOf(job, true);
 }
 
 } // namespace korvane::Keyring

@@ -73,13 +73,10 @@ SourceCapabilities capabilitiesOf(SourceKind kind)
 
 } // namespace
 
-DataSources::DataSources(const AppService& app)
-    : m_business(std::make_unique<StandInSource>(SourceKind::Business, capabilitiesOf(SourceKind::Business))),
-      m_personal(std::make_unique<StandInSource>(SourceKind::Personal, capabilitiesOf(SourceKind::Personal))),
-      m_server(std::make_unique<StandInSource>(SourceKind::Server, capabilitiesOf(SourceKind::Server))),
-      m_authenticator(std::make_unique<StandInSource>(SourceKind::Authenticator, capabilitiesOf(SourceKind::Authenticator))),
-      m_app(app)
+DataSources::DataSources(const AppService& app) : m_app(app)
 {
+    for (const SourceKind kind : {SourceKind::Business, SourceKind::Personal, SourceKind::Server, SourceKind::Authenticator})
+        m_sources[int(kind)] = std::make_unique<StandInSource>(kind, capabilitiesOf(kind));
 }
 
 DataSources::~DataSources() = default;
@@ -93,39 +90,12 @@ SourceKind DataSources::currentKind() const
     return SourceKind::Business;
 }
 
-DataSource& DataSources::of(SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::Personal:
-        return *m_personal;
-    case SourceKind::Server:
-        return *m_server;
-    case SourceKind::Authenticator:
-        return *m_authenticator;
-    case SourceKind::Business:
-        break;
-    }
-    return *m_business;
-}
+DataSource& DataSources::of(SourceKind kind) { return *m_sources[int(kind)]; }
 
 void DataSources::replace(std::unique_ptr<DataSource> source)
 {
-    if (!source)
-        return;
-    switch (source->kind()) {
-    case SourceKind::Business:
-        m_business = std::move(source);
-        break;
-    case SourceKind::Personal:
-        m_personal = std::move(source);
-        break;
-    case SourceKind::Server:
-        m_server = std::move(source);
-        break;
-    case SourceKind::Authenticator:
-        m_authenticator = std::move(source);
-        break;
-    }
+    if (source)
+        m_sources[int(source->kind())] = std::move(source);
 }
 
 } // namespace korvane

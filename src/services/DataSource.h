@@ -13,6 +13,8 @@
 #include "records/local/DecryptedEntry.h"
 
 #include <QJsonValue>
+#include <array>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -91,10 +93,10 @@ public:
     DataSources(const DataSources&) = delete;
     DataSources& operator=(const DataSources&) = delete;
 
-    DataSource& business() { return *m_business; }
-    DataSource& personal() { return *m_personal; }
-    DataSource& server() { return *m_server; }
-    DataSource& authenticator() { return *m_authenticator; }
+    DataSource& business() { return of(SourceKind::Business); }
+    DataSource& personal() { return of(SourceKind::Personal); }
+    DataSource& server() { return of(SourceKind::Server); }
+    DataSource& authenticator() { return of(SourceKind::Authenticator); }
     DataSource& of(SourceKind kind);
 
     /// The source of the space opened now (Business until one is opened).
@@ -105,10 +107,8 @@ public:
     void replace(std::unique_ptr<DataSource> source);
 
 private:
-    std::unique_ptr<DataSource> m_business;
-    std::unique_ptr<DataSource> m_personal;
-    std::unique_ptr<DataSource> m_server;
-    std::unique_ptr<DataSource> m_authenticator;
+    static constexpr int kKinds = int(SourceKind::Authenticator) + 1;
+    std::array<std::unique_ptr<DataSource>, kKinds> m_sources; // by kind
     const AppService& m_app;
 };
 

@@ -737,6 +737,17 @@ private:
     qsizetype m_count = 0;
 };
 
+/// The decoder's entries, their Pelm data opened.
+Result<std::optional<QList<Entry>>> finishEntries(EntryDecoder& decoder, bool isPelm, const DecryptText& decrypt)
+{
+    auto entries = decoder.take();
+    if (!entries.ok())
+        return entries.error();
+    if (isPelm)
+        openPelmData(entries.value(), decrypt);
+    return std::optional<QList<Entry>>(std::move(entries).value());
+}
+
 /// The cached entries matching the filters, in key order, their Pelm data opened.
 Result<std::optional<QList<Entry>>> readEntries(const std::shared_ptr<ObjectStore>& s, const QList<ObjectFilter>& filters,
                                                 bool isPelm, const DecryptText& decrypt)
@@ -750,12 +761,7 @@ Result<std::optional<QList<Entry>>> readEntries(const std::shared_ptr<ObjectStor
     });
     if (!read.ok())
         return read.error();
-    auto entries = decoder.take();
-    if (!entries.ok())
-        return entries.error();
-    if (isPelm)
-        openPelmData(entries.value(), decrypt);
-    return std::optional<QList<Entry>>(std::move(entries).value());
+    return finishEntries(decoder, isPelm, decrypt);
 }
 
 /// The same for stored forms already read.
@@ -764,12 +770,7 @@ Result<std::optional<QList<Entry>>> decodeEntries(const QList<StoredForm>& forms
     EntryDecoder decoder;
     for (const StoredForm& form : forms)
         decoder.add(form);
-    auto entries = decoder.take();
-    if (!entries.ok())
-        return entries.error();
-    if (isPelm)
-        openPelmData(entries.value(), decrypt);
-    return std::optional<QList<Entry>>(std::move(entries).value());
+    return finishEntries(decoder, isPelm, decrypt);
 }
 } // namespace
 

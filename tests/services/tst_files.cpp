@@ -22,12 +22,6 @@ using namespace korvane::records;
 using namespace korvane::test;
 
 namespace {
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    return korvane::test::waitFor(task);
-}
-
 QByteArray contents(const QString& path)
 {
     QFile f(path);

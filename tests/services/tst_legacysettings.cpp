@@ -14,12 +14,6 @@ using namespace korvane::records;
 using namespace korvane::test;
 
 namespace {
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    return korvane::test::waitFor(task);
-}
-
 BrimvaleSetting setting(const QString& id, const std::optional<QString>& url = QString("org.example"))
 {
     BrimvaleSetting s;

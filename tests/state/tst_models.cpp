@@ -29,12 +29,6 @@ using namespace korvane::records;
 using namespace korvane::test;
 
 namespace {
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    return korvane::test::waitFor(task);
-}
-
 Vault vault(const QString& id, const QString& name, std::int64_t type = 1, std::int64_t state = 0, bool downloaded = false)
 {
     Vault v;

@@ -63,12 +63,6 @@ QStringList ids(const QList<Entry>& entries)
     return out;
 }
 
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    return korvane::test::waitFor(task);
-}
-
 // The records the cache keeps one of per space (or one per id): how a test puts one with a given
 // id (or, for records without one, a given distinguishing value) and the collection it lands in.
 struct SingleRecord {

@@ -53,4 +53,11 @@ T waitFor(QCoro::Task<T>&& task)
     return korvane::test::waitFor(task); // qualified: the task's own namespace has a waitFor too
 }
 
+/// waitFor under a name the task's own namespace does not have, so tests can call it unqualified.
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    return korvane::test::waitFor(task);
+}
+
 } // namespace korvane::test
