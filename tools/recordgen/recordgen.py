@@ -389,18 +389,27 @@ def header_text(model, table):
             out += enum_text(item)
         else:
             out += record_header(model, item)
+    enums = [item.name for item in table.items if isinstance(item, Enum)]
+    if enums:
+        # Every enumeration of the table, for code that walks them all (tests, option lists).
+        stem = re.sub(r"[^A-Za-z0-9]", "_", table.rel.rsplit(".", 1)[0]).upper()
+        out += [f"#define KORVANE_ENUMS_OF_{stem}(KORVANE_ENUM_) \\"]
+        out += [f"    KORVANE_ENUM_({n}) \\" for n in enums]
+        out[-1] = out[-1][:-2]
+        out.append("")
     out += ["} // namespace korvane::records", ""]
     return "\n".join(out)
 
 
 def enum_text(e):
     macro = macro_name(e.name)
-    lines = [f"#define {macro}(X) \\"]
+    # The list's parameter must not be a member name (a key symbol is called X).
+    lines = [f"#define {macro}(KORVANE_MEMBER_) \\"]
     for member, code, name in e.members:
         if e.named:
-            lines.append(f"    X({member}, {code}, {cpp_string(name)}) \\")
+            lines.append(f"    KORVANE_MEMBER_({member}, {code}, {cpp_string(name)}) \\")
         else:
-            lines.append(f"    X({member}, {code}) \\")
+            lines.append(f"    KORVANE_MEMBER_({member}, {code}) \\")
     lines[-1] = lines[-1][:-2]
     lines.append(f"KORVANE_ENUM{'_NAMED' if e.named else ''}({e.name}, {macro})")
     lines.append("")
