@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/TrayRun.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 #include "storage/LogHelper.h"
@@ -50,6 +51,9 @@ int runApplication(int argc, char** argv)
     SingleInstance instance;
     switch (instance.claim({})) {
     case SingleInstance::Claim::Primary:
+        // Sockets and locks of runs that ended without removing them.
+        if (const QStringList removed = RuntimeFolder::removeStale(instance.folder()); !removed.isEmpty())
+            LogHelper::writeInLog(QStringLiteral("Removed files left in the runtime folder by runs that ended: ") + removed.join(QStringLiteral(", ")));
         break;
     case SingleInstance::Claim::HandedOver:
         return 0;

@@ -3,6 +3,7 @@
 // socket in the private runtime folder; a later start finds the lock held, hands its arguments
 // to the running one over the socket and leaves.
 #include "core/Result.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QObject>
 #include <QStringList>
@@ -24,13 +25,14 @@ public:
     };
 
     /// `folder`: where the lock and the socket live (the private runtime folder when empty).
-    explicit SingleInstance(QString name = QStringLiteral("instance"), QString folder = {}, QObject* parent = nullptr);
+    explicit SingleInstance(QString name = RuntimeFolder::instanceName(), QString folder = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim(const QStringList& arguments);
     /// Why the last claim failed.
     QString errorText() const { return m_error; }
 
+    QString folder() const { return m_folder; }
     QString socketPath() const;
     QString lockPath() const;
 

@@ -246,7 +246,7 @@ Result<void> WindowChannelServer::listen()
         return folder.error();
     m_secret.resize(kSecretBytes);
     randombytes_buf(m_secret.data(), size_t(m_secret.size()));
-    m_socketPath = folder.value() + QStringLiteral("/window-") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".sock");
+    m_socketPath = folder.value() + QLatin1Char('/') + RuntimeFolder::windowSocketName(QCoreApplication::applicationPid());
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
