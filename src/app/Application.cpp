@@ -9,6 +9,9 @@
 
 #include <QApplication>
 
+#include <csignal>
+#include <cstdio>
+
 namespace korvane {
 
 namespace {
@@ -47,9 +50,10 @@ int runApplication(int argc, char** argv)
         options.layout = LayoutKind::Phone;
 
     // One running main window per user. A later start hands over and leaves before it touches
-    // any store, so it cannot change what the running one keeps.
+    // any store, so it cannot change what the running one keeps. The hand-over is bounded and
+    // ends at once on SIGTERM or SIGINT.
     SingleInstance instance;
-    switch (instance.claim({})) {
+    switch (instance.claim({}, UnixSignals::terminationDescriptor())) {
     case SingleInstance::Claim::Primary:
         // Sockets and locks of runs that ended without removing them.
         if (const QStringList removed = RuntimeFolder::removeStale(instance.folder()); !removed.isEmpty())
@@ -57,9 +61,13 @@ int runApplication(int argc, char** argv)
         break;
     case SingleInstance::Claim::HandedOver:
         return 0;
+    case SingleInstance::Claim::Interrupted: {
+        const int signal = UnixSignals::pendingSignal();
+        return UnixSignals::exitCodeFor(signal != 0 ? signal : SIGTERM);
+    }
     case SingleInstance::Claim::Unreachable:
+        std::fprintf(stderr, "%s\n", instance.errorText().toLocal8Bit().constData());
         LogHelper::writeInLog(instance.errorText());
-        qWarning().noquote() << instance.errorText();
         return 1;
     case SingleInstance::Claim::Failed:
         // Without a usable runtime folder the program still runs, unguarded.
