@@ -1,12 +1,17 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
+#include "app/CommandLine.h"
 #include "app/TrayRun.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 #include "storage/LogHelper.h"
 
 #include <QApplication>
+
+#include <csignal>
+#include <cstdio>
 
 namespace korvane {
 
@@ -36,26 +41,37 @@ int runApplication(int argc, char** argv)
     QuitUnconditionally quitFilter;
     app.installEventFilter(&quitFilter);
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (isTrayRun(arguments))
-        return runTrayWindow(arguments);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (isTrayRun(arguments.mid(1)))
+        return runTrayWindow(arguments.mid(1));
 
-    // The phone layout (Linux phones, tests) is chosen on the command line.
+    const CommandLine command = CommandLine::parse(arguments);
+    if (command.exitCode) {
+        std::fputs(command.output.toLocal8Bit().constData(), *command.exitCode == 0 ? stdout : stderr);
+        return *command.exitCode;
+    }
     ShellOptions options;
-    if (arguments.removeAll(QStringLiteral("--phone")) > 0)
-        options.layout = LayoutKind::Phone;
+    options.layout = command.layout;
 
-    // One running main window per user. A later start hands over and leaves before it touches
-    // any store, so it cannot change what the running one keeps.
+    // One running main window per user. A later start hands over its links and leaves before it
+    // touches any store, so it cannot change what the running one keeps. The hand-over is bounded
+    // and ends at once on SIGTERM or SIGINT.
     SingleInstance instance;
-    switch (instance.claim({})) {
+    switch (instance.claim(command.links, UnixSignals::terminationDescriptor())) {
     case SingleInstance::Claim::Primary:
+        // Sockets and locks of runs that ended without removing them.
+        if (const QStringList removed = RuntimeFolder::removeStale(instance.folder()); !removed.isEmpty())
+            LogHelper::writeInLog(QStringLiteral("Removed files left in the runtime folder by runs that ended: ") + removed.join(QStringLiteral(", ")));
         break;
     case SingleInstance::Claim::HandedOver:
         return 0;
+    case SingleInstance::Claim::Interrupted: {
+        const int signal = UnixSignals::pendingSignal();
+        return UnixSignals::exitCodeFor(signal != 0 ? signal : SIGTERM);
+    }
     case SingleInstance::Claim::Unreachable:
+        std::fprintf(stderr, "%s\n", instance.errorText().toLocal8Bit().constData());
         LogHelper::writeInLog(instance.errorText());
-        qWarning().noquote() << instance.errorText();
         return 1;
     case SingleInstance::Claim::Failed:
         // Without a usable runtime folder the program still runs, unguarded.
@@ -65,7 +81,7 @@ int runApplication(int argc, char** argv)
 
     AppShell shell(options);
     shell.start();
-    // The running instance ignores what a later start hands over and comes to the front.
+    // The running instance comes to the front when a later start hands over.
     QObject::connect(&instance, &SingleInstance::messageReceived, &shell, [&shell] { shell.bringToFront(); });
     return app.exec();
 }

@@ -4,8 +4,10 @@
 #include "app/TrayWindowProcess.h"
 #include "core/AppLocalizations.h"
 #include "core/ShellEnums.h"
+#include "platform/UnixSignals.h"
 #include "platform/WindowChannel.h"
 #include "state/Services.h"
+#include "storage/LogHelper.h"
 #include "ui/ViewFactory.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace korvane {
 
@@ -64,6 +68,14 @@ void TrayWindow::closeEvent(QCloseEvent* event)
 }
 
 namespace {
+// Said on standard error (the main window forwards it) and in the log; never holds the secret.
+int leaveWithError(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    LogHelper::writeInLog(why);
+    return 1;
+}
+
 QCoro::Task<void> startWhenKeysAreRead(std::function<void()> start)
 {
     co_await Startup::loadKeyring({}, false);
@@ -87,11 +99,15 @@ int runTrayWindow(const QStringList& arguments)
         return 0;
 
     const QString socket = qEnvironmentVariable("KORVANE_WINDOW_CHANNEL");
-    const QByteArray secret = WindowChannel::readInheritedSecret();
-    if (socket.isEmpty() || secret.isEmpty()) {
-        qWarning("The tray window was started without its channel; leaving.");
-        return 0;
-    }
+    if (socket.isEmpty())
+        return leaveWithError(QStringLiteral("The tray window was started without its channel"));
+    // Read before the loop runs, bounded; SIGTERM and SIGINT end the wait.
+    const Result<QByteArray> read = WindowChannel::readInheritedSecret(WindowChannel::kSecretTimeout, UnixSignals::terminationDescriptor());
+    if (const int signal = UnixSignals::pendingSignal(); signal != 0)
+        return UnixSignals::exitCodeFor(signal);
+    if (!read)
+        return leaveWithError(read.error().message);
+    const QByteArray secret = read.value();
 
     // The stores' keys come from the keyring before any store is opened; the window and the
     // channel are built once they are read.

@@ -13,10 +13,12 @@ namespace korvane::UnixSignals {
 namespace {
 int g_pipe[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(g_pipe[1], &byte, 1); // async-signal-safe hand-off
+    // Async-signal-safe hand-off of the signal's number; the write end never blocks, so a burst
+    // of signals cannot hang the handler.
+    const char byte = char(signal);
+    [[maybe_unused]] const auto n = ::send(g_pipe[1], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 } // namespace
 
@@ -30,7 +32,7 @@ void quitOnTermination(QCoreApplication& app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
         notifier->setEnabled(false);
         char byte = 0;
-        [[maybe_unused]] const auto n = ::read(g_pipe[0], &byte, 1);
+        [[maybe_unused]] const auto n = ::recv(g_pipe[0], &byte, 1, MSG_DONTWAIT);
         QCoreApplication::quit();
     });
     struct sigaction action {};
@@ -40,5 +42,18 @@ void quitOnTermination(QCoreApplication& app)
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
 }
+
+int terminationDescriptor() { return g_pipe[0]; }
+
+int pendingSignal()
+{
+    if (g_pipe[0] < 0)
+        return 0;
+    // Peeked, not taken: the loop still sees it and quits should it run.
+    char byte = 0;
+    return ::recv(g_pipe[0], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1 ? int(byte) : 0;
+}
+
+int exitCodeFor(int signal) { return 128 + signal; }
 
 } // namespace korvane::UnixSignals

@@ -1,5 +1,6 @@
 #include "platform/WindowChannel.h"
 
+#include "platform/DescriptorWait.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,10 @@
 
 #include <qcoro/qcorosignal.h>
 #include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -21,6 +26,8 @@ namespace {
 constexpr quint32 kMaxFrame = 4 * 1024 * 1024;
 constexpr int kSecretBytes = 32;
 constexpr int kHelloTimeoutMs = 5000;
+// Base64 of the secret; anything longer is not one.
+constexpr qsizetype kMaxSecretLine = (kSecretBytes + 2) / 3 * 4;
 
 const QString kHello = QStringLiteral("hello");
 const QString kWelcome = QStringLiteral("welcome");
@@ -212,15 +219,48 @@ WindowChannel* WindowChannel::connectTo(const QString& socketPath, const QByteAr
     return channel;
 }
 
-QByteArray WindowChannel::readInheritedSecret()
+Result<QByteArray> WindowChannel::readInheritedSecret(std::chrono::milliseconds timeout, int interruptFd)
 {
     if (::isatty(STDIN_FILENO))
-        return {};
-    QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = in.readLine(256).trimmed();
-    return QByteArray::fromBase64(line);
+        return Error{QStringLiteral("The tray window was started without its secret (its standard input is a terminal)")};
+    return readSecret(STDIN_FILENO, timeout, interruptFd);
+}
+
+Result<QByteArray> WindowChannel::readSecret(int fd, std::chrono::milliseconds timeout, int interruptFd)
+{
+    // The parent writes the line as soon as the child runs; a pipe that stays silent (or a parent
+    // that hangs) must not hold the process, nor keep it from quitting.
+    const QDeadlineTimer deadline(timeout);
+    QByteArray line;
+    bool ended = false;
+    while (!ended && !line.contains('\n')) {
+        switch (DescriptorWait::until(fd, POLLIN, interruptFd, deadline)) {
+        case DescriptorWait::Outcome::Interrupted:
+            return Error{QStringLiteral("Asked to quit while waiting for the tray window's secret")};
+        case DescriptorWait::Outcome::TimedOut:
+            return Error{QStringLiteral("The tray window's secret did not arrive within %1 ms").arg(timeout.count())};
+        case DescriptorWait::Outcome::Ready:
+            break;
+        }
+        char buffer[kMaxSecretLine + 1];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return Error{QStringLiteral("The tray window's secret could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        ended = n == 0;
+        if (n > 0)
+            line.append(buffer, n);
+        if (line.size() > kMaxSecretLine + 1)
+            return Error{QStringLiteral("The tray window's secret is longer than expected")};
+    }
+    if (const qsizetype end = line.indexOf('\n'); end >= 0)
+        line.truncate(end);
+    line = line.trimmed();
+    if (line.isEmpty())
+        return Error{QStringLiteral("The tray window's standard input ended before its secret came")};
+    const auto decoded = QByteArray::fromBase64Encoding(line, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kSecretBytes)
+        return Error{QStringLiteral("The tray window's secret is not valid")};
+    return *decoded;
 }
 
 // --- WindowChannelServer -----------------------------------------------------------------------
@@ -246,7 +286,7 @@ Result<void> WindowChannelServer::listen()
         return folder.error();
     m_secret.resize(kSecretBytes);
     randombytes_buf(m_secret.data(), size_t(m_secret.size()));
-    m_socketPath = folder.value() + QStringLiteral("/window-") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".sock");
+    m_socketPath = folder.value() + QLatin1Char('/') + RuntimeFolder::windowSocketName(QCoreApplication::applicationPid());
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -45,9 +46,16 @@ public:
     /// main side accepted it.
     static WindowChannel* connectTo(const QString& socketPath, const QByteArray& secret, QObject* parent = nullptr);
 
-    /// Reads the secret the parent wrote on the inherited pipe (standard input), one line of
-    /// Base64. Empty when nothing was handed over.
-    static QByteArray readInheritedSecret();
+    /// How long the tray process waits for the secret on its standard input.
+    static constexpr std::chrono::milliseconds kSecretTimeout{3000};
+
+    /// Reads the secret the parent wrote on the inherited pipe (standard input): one line of
+    /// Base64 ended by a newline or the pipe's end, within `timeout`. When `interruptFd` (see
+    /// UnixSignals) becomes readable the wait ends at once. Fails saying why, never with the
+    /// secret in the message.
+    static Result<QByteArray> readInheritedSecret(std::chrono::milliseconds timeout = kSecretTimeout, int interruptFd = -1);
+    /// The same from any descriptor.
+    static Result<QByteArray> readSecret(int fd, std::chrono::milliseconds timeout, int interruptFd = -1);
 
     void close();
 

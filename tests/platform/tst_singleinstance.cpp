@@ -1,5 +1,6 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
+#include "support/FrozenInstance.h"
 #include "support/TestMain.h"
 
 #include <QFileInfo>
@@ -7,9 +8,32 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvane;
+using korvane::test::FrozenInstance;
+
+namespace {
+// What SIGTERM's handler does: one byte on a descriptor the claim watches.
+class InterruptPipe {
+public:
+    InterruptPipe() { m_ok = ::pipe2(m_fds, O_CLOEXEC) == 0; }
+    ~InterruptPipe()
+    {
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
+    }
+    bool ok() const { return m_ok; }
+    int readEnd() const { return m_fds[0]; }
+    void raise() const { [[maybe_unused]] const auto n = ::write(m_fds[1], "\x0f", 1); }
+
+private:
+    int m_fds[2] = {-1, -1};
+    bool m_ok = false;
+};
+} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -33,6 +57,53 @@ private Q_SLOTS:
         QCOMPARE(second.result(), SingleInstance::Claim::HandedOver);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("korvane://open")});
+    }
+
+    // A running instance that never answers (stopped, or not reading its socket), or that holds
+    // the lock without listening, costs a later start at most the hand-over's bound: the claim
+    // comes back Unreachable with the message the program shows. A request to quit, before or
+    // during the wait, ends the claim at once as Interrupted.
+    void frozenInstanceBoundsTheHandOver_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("quit");
+        QTest::addColumn<SingleInstance::Claim>("expected");
+        QTest::newRow("never answers") << true << QString() << SingleInstance::Claim::Unreachable;
+        QTest::newRow("does not listen") << false << QString() << SingleInstance::Claim::Unreachable;
+        QTest::newRow("quit before") << true << QStringLiteral("before") << SingleInstance::Claim::Interrupted;
+        QTest::newRow("quit while waiting") << true << QStringLiteral("waiting") << SingleInstance::Claim::Interrupted;
+        QTest::newRow("quit while nobody listens") << false << QStringLiteral("waiting") << SingleInstance::Claim::Interrupted;
+    }
+    void frozenInstanceBoundsTheHandOver()
+    {
+        QFETCH(bool, listening);
+        QFETCH(QString, quit);
+        QFETCH(SingleInstance::Claim, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/run");
+        const FrozenInstance frozen(folder, listening);
+        QVERIFY(frozen.ready());
+        const InterruptPipe interrupt;
+        QVERIFY(interrupt.ok());
+        if (quit == QStringLiteral("before"))
+            interrupt.raise();
+
+        auto second = QtConcurrent::run([folder, fd = interrupt.readEnd()] {
+            SingleInstance other(QStringLiteral("instance"), folder);
+            const SingleInstance::Claim claim = other.claim({QStringLiteral("korvane://open")}, fd);
+            return std::make_pair(claim, other.errorText());
+        });
+        if (quit == QStringLiteral("waiting")) {
+            if (listening)
+                QTRY_VERIFY(frozen.hasCaller() || second.isFinished());
+            interrupt.raise();
+        }
+        // Generous: the bound itself is a few seconds; the old hand-over took well over a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 30000);
+        const auto [claim, why] = second.result();
+        QCOMPARE(claim, expected);
+        if (expected == SingleInstance::Claim::Unreachable)
+            QCOMPARE(why, QStringLiteral("The running Korvane does not answer."));
     }
 
     // Only this user may reach the socket: the folder is 0700 and the socket 0600.

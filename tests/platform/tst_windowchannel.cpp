@@ -8,7 +8,9 @@
 #include <QtEndian>
 
 #include <qcoro/qcorotask.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvane;
 
@@ -107,6 +109,62 @@ private Q_SLOTS:
         WindowChannelServer b(dir.path() + QStringLiteral("/run2"));
         QVERIFY(b.listen());
         QVERIFY(a.secretForChild() != b.secretForChild());
+    }
+
+    // The tray process reads the run's secret from an inherited pipe, to the newline or the
+    // pipe's end, within a bound; a request to quit ends the wait; a failure says why and never
+    // repeats what was written.
+    void secretIsReadWithinItsBound_data()
+    {
+        const QByteArray secret = QByteArray(32, '\x5a').toBase64();
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("error"); // empty: the secret is read
+        QTest::newRow("line") << secret + "\n" << false << false << QString();
+        QTest::newRow("then the pipe closes") << secret << true << false << QString();
+        QTest::newRow("never writes") << QByteArray() << false << false << QStringLiteral("did not arrive");
+        QTest::newRow("closes at once") << QByteArray() << true << false << QStringLiteral("ended before");
+        QTest::newRow("only a newline") << QByteArray("\n") << false << false << QStringLiteral("ended before");
+        QTest::newRow("half a line, silent") << secret.left(10) << false << false << QStringLiteral("did not arrive");
+        QTest::newRow("asked to quit") << QByteArray() << false << true << QStringLiteral("Asked to quit");
+        QTest::newRow("endless line") << QByteArray(4096, 'A') << false << false << QStringLiteral("longer than expected");
+        QTest::newRow("not Base64") << QByteArray(44, '!') + "\n" << false << false << QStringLiteral("not valid");
+        QTest::newRow("too short") << QByteArray(16, '\x5a').toBase64() + "\n" << false << false << QStringLiteral("not valid");
+    }
+    void secretIsReadWithinItsBound()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(bool, closes);
+        QFETCH(bool, quit);
+        QFETCH(QString, error);
+        int pipeFds[2];
+        int quitFds[2];
+        QCOMPARE(::pipe2(pipeFds, O_CLOEXEC), 0);
+        QCOMPARE(::pipe2(quitFds, O_CLOEXEC), 0);
+        const auto closeAll = qScopeGuard([&] {
+            for (int fd : {pipeFds[0], pipeFds[1], quitFds[0], quitFds[1]})
+                if (fd >= 0)
+                    ::close(fd);
+        });
+        QCOMPARE(::write(pipeFds[1], written.constData(), size_t(written.size())), ssize_t(written.size()));
+        if (closes) {
+            ::close(pipeFds[1]);
+            pipeFds[1] = -1;
+        }
+        if (quit)
+            QCOMPARE(::write(quitFds[1], "\x0f", 1), ssize_t(1));
+
+        const Result<QByteArray> read = WindowChannel::readSecret(pipeFds[0], std::chrono::milliseconds(300), quitFds[0]);
+        if (error.isEmpty()) {
+            QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().message));
+            QCOMPARE(read.value(), QByteArray(32, '\x5a'));
+            return;
+        }
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().message.contains(error), qPrintable(read.error().message));
+        if (written.trimmed().size() > 4)
+            QVERIFY(!read.error().message.toUtf8().contains(written.trimmed().left(8)));
     }
 
     // Pending calls fail when the other side goes away.

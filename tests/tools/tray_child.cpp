@@ -16,11 +16,11 @@ int main(int argc, char** argv)
             return 3;
         file.write(QByteArray::number(QCoreApplication::applicationPid()));
     }
-    const QByteArray secret = korvane::WindowChannel::readInheritedSecret();
+    const auto secret = korvane::WindowChannel::readInheritedSecret();
     const QString socket = qEnvironmentVariable("KORVANE_WINDOW_CHANNEL");
-    if (secret.isEmpty() || socket.isEmpty())
+    if (!secret || socket.isEmpty())
         return 2;
-    auto* channel = korvane::WindowChannel::connectTo(socket, secret, &app);
+    auto* channel = korvane::WindowChannel::connectTo(socket, secret.value(), &app);
     QObject::connect(channel, &korvane::WindowChannel::disconnected, &app, [] { QCoreApplication::exit(0); });
     return QCoreApplication::exec();
 }
