@@ -172,10 +172,7 @@ void AppShell::startWithStores()
     services.setSpaceSelection(m_selection.get());
 
     m_root->readLockingOptions();
-    if (const auto mode = Theme::modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))); mode)
-        services.theme().setMode(*mode);
-    else
-        services.theme().setMode(ThemeMode::System);
+    services.theme().setMode(Theme::storedMode(preferences));
 
     m_trayIcon = std::make_unique<TrayIcon>();
     connect(m_trayIcon.get(), &TrayIcon::iconPressed, m_root.get(), &RootState::onTrayIconMouseDown);
