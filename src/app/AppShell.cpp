@@ -179,7 +179,7 @@ void AppShell::startWithStores()
     connect(m_trayIcon.get(), &TrayIcon::itemClicked, m_root.get(), &RootState::onTrayMenuItemClick);
     m_trayIcon->setMenu(m_root->trayMenuItems());
     if (!m_trayIcon->setIcon(QIcon(QStringLiteral(":/images/korvane_icon_tray.svg")), QStringLiteral("Korvane")))
-        LogHelper::writeInLog(QStringLiteral("No system tray is available in this session; Korvane runs without its tray icon."));
+        LogHelper::writeInLog(QStringLiteral("No system tray is available yet; the tray icon appears when one starts."));
     m_root->registerHotkeys();
 
     m_window->replaceWithBaseView(first);
