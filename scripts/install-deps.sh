@@ -12,6 +12,8 @@ PACKAGES=(
   libbenchmark-dev
   libgl-dev libx11-dev libxkbcommon-dev
   xvfb xauth xdotool fonts-dejavu-core
+  qt6-wayland
+  xdg-utils libglib2.0-bin desktop-file-utils dbus-daemon
 )
 
 missing=()

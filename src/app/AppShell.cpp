@@ -172,17 +172,14 @@ void AppShell::startWithStores()
     services.setSpaceSelection(m_selection.get());
 
     m_root->readLockingOptions();
-    if (const auto mode = Theme::modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))); mode)
-        services.theme().setMode(*mode);
-    else
-        services.theme().setMode(ThemeMode::System);
+    services.theme().setMode(Theme::storedMode(preferences));
 
     m_trayIcon = std::make_unique<TrayIcon>();
     connect(m_trayIcon.get(), &TrayIcon::iconPressed, m_root.get(), &RootState::onTrayIconMouseDown);
     connect(m_trayIcon.get(), &TrayIcon::itemClicked, m_root.get(), &RootState::onTrayMenuItemClick);
     m_trayIcon->setMenu(m_root->trayMenuItems());
     if (!m_trayIcon->setIcon(QIcon(QStringLiteral(":/images/korvane_icon_tray.svg")), QStringLiteral("Korvane")))
-        LogHelper::writeInLog(QStringLiteral("No system tray is available in this session; Korvane runs without its tray icon."));
+        LogHelper::writeInLog(QStringLiteral("No system tray is available yet; the tray icon appears when one starts."));
     m_root->registerHotkeys();
 
     m_window->replaceWithBaseView(first);

@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/CommandLine.h"
 #include "app/TrayRun.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
@@ -34,7 +35,10 @@ protected:
 
 int runApplication(int argc, char** argv)
 {
+    const bool platformChosen = DisplayPlatform::apply(argc, argv);
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
     UnixSignals::quitOnTermination(app);

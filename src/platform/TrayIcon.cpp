@@ -30,11 +30,11 @@ bool TrayIcon::setIcon(const QIcon& icon, const QString& tooltip)
     }
     m_icon->setIcon(icon);
     m_icon->setToolTip(tooltip);
-    if (!trayHostAvailable()) {
-        return false;
-    }
+    // Shown whether or not a tray host answers now: at login the panel often starts after the
+    // program, and Qt puts a shown icon into a tray (or status-notifier host) once one appears.
+    const bool hostNow = trayHostAvailable();
     m_icon->show();
-    return true;
+    return hostNow;
 }
 
 void TrayIcon::setMenu(const QList<TrayMenuItem>& items)

@@ -1,7 +1,8 @@
 #pragma once
-// The tray icon with its context menu. Items are identified by key; a separator has none. When
-// the session has no tray host the icon is not shown, the log says so and the program goes on
-// (the menu exists all the same, so its commands stay reachable from elsewhere).
+// The tray icon with its context menu. Items are identified by key; a separator has none. The
+// icon is shown even when the session has no tray host yet (the panel may start after the
+// program): it lands in the tray once a host appears. The menu exists either way, so its
+// commands stay reachable from elsewhere.
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -26,8 +27,8 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    /// Sets the icon and the tooltip and shows the icon when a tray host is present. False (and
-    /// one log line) when there is no tray host.
+    /// Sets the icon and the tooltip and shows the icon. True when a tray host holds it now;
+    /// false when none is there yet (the icon appears when one starts).
     bool setIcon(const QIcon& icon, const QString& tooltip);
     /// Replaces the context menu.
     void setMenu(const QList<TrayMenuItem>& items);

@@ -152,10 +152,18 @@ void UsageEventQueue::writeGeneralEvent() const
     event.eventID = newId();
     event.installID = installId();
     event.platform = getPlatformInfo();
-    const QJsonValue theme = m_preferences.plainValue(QStringLiteral("themeValue"));
-    event.theme = theme.isDouble() && theme.toInt() == 0   ? QStringLiteral("Light")
-                  : theme.isDouble() && theme.toInt() == 1 ? QStringLiteral("Dark")
-                                                           : QStringLiteral("System");
+    // Read as the shell reads it (absent: the system's choice), so the event names the look shown.
+    switch (m_preferences.integerOr(QStringLiteral("themeValue"))) {
+    case 0:
+        event.theme = QStringLiteral("Light");
+        break;
+    case 1:
+        event.theme = QStringLiteral("Dark");
+        break;
+    default:
+        event.theme = QStringLiteral("System");
+        break;
+    }
     const QString language = m_preferences.plainValue(QStringLiteral("languageCode")).toString();
     const QString country = m_preferences.plainValue(QStringLiteral("countryCode")).toString();
     const QString key = country.isEmpty() ? language : language + QLatin1Char('-') + country;

@@ -1,6 +1,7 @@
 #include "state/Theme.h"
 
 #include "platform/SystemColorScheme.h"
+#include "storage/PreferenceService.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,6 +57,11 @@ std::optional<ThemeMode> Theme::modeFromStored(qint64 value)
     if (value < 0 || value > 2)
         return std::nullopt;
     return ThemeMode(int(value));
+}
+
+ThemeMode Theme::storedMode(const PreferenceService& preferences)
+{
+    return modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))).value_or(ThemeMode::System);
 }
 
 Theme::Theme(QObject* parent) : QObject(parent)

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace korvane {
 
+class PreferenceService;
 class SystemColorScheme;
 
 // Stored as `themeValue`: 0 light, 1 dark, 2 the system's choice.
@@ -57,6 +58,9 @@ class Theme : public QObject {
 public:
     /// The stored value read as a mode; values outside 0..2 give nothing (the mode stays).
     static std::optional<ThemeMode> modeFromStored(qint64 value);
+    /// The mode the preferences ask for: `themeValue` 0 light, 1 dark; absent or anything else
+    /// follows the system, so a fresh profile looks like the desktop around it.
+    static ThemeMode storedMode(const PreferenceService& preferences);
 
     explicit Theme(QObject* parent = nullptr);
     ~Theme() override;

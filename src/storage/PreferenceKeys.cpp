@@ -26,7 +26,7 @@ QList<PreferenceKeyInfo> buildTable()
         {QStringLiteral("treeviewSize"), K::Integer, 0},
         {QStringLiteral("landOnStartup"), K::Boolean, true},
         {QStringLiteral("firstOpened"), K::Boolean, false},
-        {QStringLiteral("themeValue"), K::Integer, none}, // 0 light, 1 dark, else: follow the system
+        {QStringLiteral("themeValue"), K::Integer, 2}, // 0 light, 1 dark, else (absent too): follow the system
         {QStringLiteral("languageCode"), K::Text, QStringLiteral("en")},
         {QStringLiteral("countryCode"), K::Text, QStringLiteral("US")},
         // Behaviour.

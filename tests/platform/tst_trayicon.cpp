@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 
 using namespace korvane;
@@ -35,14 +36,18 @@ private Q_SLOTS:
         QCOMPARE(tray.menu()->actions().size(), 1);
     }
 
-    // Without a tray host the icon reports it is not shown, and the menu still works.
-    void noTrayHostIsReported()
+    // The icon is shown whether or not a tray host answers at start (one may start later); the
+    // answer only says whether a host holds it now.
+    void iconIsShownWithOrWithoutTrayHost()
     {
-        if (TrayIcon::trayHostAvailable())
-            QSKIP("This session has a tray host");
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::darkBlue);
         TrayIcon tray;
-        QVERIFY(!tray.setIcon(QIcon(), QStringLiteral("Korvane")));
-        QVERIFY(!tray.isShown());
+        QCOMPARE(tray.setIcon(QIcon(pixmap), QStringLiteral("Korvane")), TrayIcon::trayHostAvailable());
+        QVERIFY(tray.isShown());
+        // Setting it again (a new icon or tooltip) keeps it shown.
+        tray.setIcon(QIcon(pixmap), QStringLiteral("Korvane (locked)"));
+        QVERIFY(tray.isShown());
     }
 };
 

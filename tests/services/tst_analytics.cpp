@@ -137,23 +137,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("country");
-        QTest::addColumn<int>("theme");
+        QTest::addColumn<QJsonValue>("theme");
         QTest::addColumn<QString>("expectedLanguage");
         QTest::addColumn<QString>("expectedTheme");
-        QTest::newRow("language and country, dark") << "fr" << "CA" << 1 << "fr-CA" << "Dark";
-        QTest::newRow("language alone, light") << "de" << "" << 0 << "de" << "Light";
-        QTest::newRow("other theme") << "" << "" << 7 << "en-US" << "System";
+        QTest::newRow("language and country, dark") << "fr" << "CA" << QJsonValue(1) << "fr-CA" << "Dark";
+        QTest::newRow("language alone, light") << "de" << "" << QJsonValue(0) << "de" << "Light";
+        QTest::newRow("other theme") << "" << "" << QJsonValue(7) << "en-US" << "System";
+        // A fresh profile follows the system, as the shell shows it.
+        QTest::newRow("no theme stored") << "" << "" << QJsonValue(QJsonValue::Undefined) << "en-US" << "System";
     }
     void languageAndTheme()
     {
         QFETCH(QString, language);
         QFETCH(QString, country);
-        QFETCH(int, theme);
+        QFETCH(QJsonValue, theme);
         QFETCH(QString, expectedLanguage);
         QFETCH(QString, expectedTheme);
         m_prefs->setPlainValue("languageCode", language);
         m_prefs->setPlainValue("countryCode", country);
-        m_prefs->setPlainValue("themeValue", theme);
+        if (theme.isUndefined())
+            m_prefs->removeValue("themeValue");
+        else
+            m_prefs->setPlainValue("themeValue", theme);
         openSearch().writeGeneralEvent();
         const QJsonObject e = queued("korvane_general_events").first().toObject();
         QCOMPARE(e.value("language").toString(), expectedLanguage);
