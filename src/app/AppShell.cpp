@@ -6,7 +6,9 @@
 #include "app/Startup.h"
 #include "app/TrayWindowProcess.h"
 #include "core/AppLocalizations.h"
+#include "core/AppPaths.h"
 #include "net/crypto/CryptoUtils.h"
+#include "platform/AtomicFile.h"
 #include "platform/TrayIcon.h"
 #include "platform/UrlScheme.h"
 #include "state/AppUtils.h"
@@ -55,6 +57,7 @@ AppShell::~AppShell()
 
 void AppShell::start()
 {
+    AtomicFile::removeStaleTemporaries(m_options.folder.isEmpty() ? AppPaths::applicationSupport() : m_options.folder);
     // The stores' keys come from the keyring before any store is opened.
     startAfterKeyring(m_options.folder);
 }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <limits>
+
 namespace korvane {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr std::int64_t kMicrosPerSecond = 1000000;
 constexpr std::int64_t kMicrosPerDay = 86400 * kMicrosPerSecond;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
@@ -19,7 +21,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+constexpr std::int64_t daysFromCivil(std::int64_t y, int m, int d)
 {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -48,7 +50,7 @@ Civil civilFromDays(std::int64_t z)
     return {yoe + era * 400 + (m <= 2), m, d};
 }
 
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int daysInMonth(std::int64_t y, int m)
 {
@@ -75,10 +77,36 @@ Fields split(std::int64_t wall)
     return f;
 }
 
-std::int64_t join(std::int64_t year, int month, int day, int hour, int minute, int second, int micro)
+constexpr std::int64_t join(std::int64_t year, int month, int day, int hour, int minute, int second, int micro)
 {
     return daysFromCivil(year, month, day) * kMicrosPerDay
         + ((std::int64_t(hour) * 60 + minute) * 60 + second) * kMicrosPerSecond + micro;
+}
+
+// The first and the last microsecond of the years a DateTime may name, as wall readings.
+constexpr std::int64_t kFirstWall = join(DateTime::kMinYear, 1, 1, 0, 0, 0, 0);
+constexpr std::int64_t kLastWall = join(DateTime::kMaxYear, 12, 31, 23, 59, 59, 999999);
+// A zone offset or the move to local time (under a day) never leaves the 64-bit count.
+static_assert(kLastWall <= std::numeric_limits<std::int64_t>::max() - 2 * kMicrosPerDay);
+static_assert(kFirstWall >= std::numeric_limits<std::int64_t>::min() + 2 * kMicrosPerDay);
+// And the years just outside do not fit whole: the bounds are as wide as the type allows.
+static_assert(daysFromCivil(std::int64_t(DateTime::kMaxYear) + 2, 1, 1)
+              > std::numeric_limits<std::int64_t>::max() / kMicrosPerDay);
+static_assert(daysFromCivil(std::int64_t(DateTime::kMinYear) - 1, 1, 1)
+              < std::numeric_limits<std::int64_t>::min() / kMicrosPerDay);
+
+// Our years count as ISO 8601 does (year 0 is 1 BC); QDate has no year 0 (-1 is 1 BC).
+int toQtYear(std::int64_t year) { return int(year <= 0 ? year - 1 : year); }
+std::int64_t fromQtYear(int year) { return year < 0 ? std::int64_t(year) + 1 : year; }
+
+constexpr bool inRange(std::int64_t wall) { return wall >= kFirstWall && wall <= kLastWall; }
+
+// Every field in its range; then join() cannot overflow.
+bool validFields(std::int64_t year, int month, int day, int hour, int minute, int second, int micro)
+{
+    return year >= DateTime::kMinYear && year <= DateTime::kMaxYear && month >= 1 && month <= 12 && day >= 1
+        && day <= daysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0
+        && second <= 59 && micro >= 0 && micro <= 999999;
 }
 
 // A small cursor over the text for the ISO-8601 grammar.
@@ -107,19 +135,28 @@ struct Cursor {
 
 } // namespace
 
-DateTime DateTime::fromFields(int year, int month, int day, int hour, int minute, int second, int microsecond, bool utc)
+std::optional<DateTime> DateTime::fromFields(int year, int month, int day, int hour, int minute, int second,
+                                             int microsecond, bool utc)
 {
+    if (!validFields(year, month, day, hour, minute, second, microsecond))
+        return std::nullopt;
     return DateTime(join(year, month, day, hour, minute, second, microsecond), utc);
 }
 
 DateTime DateTime::localFromUtcMicros(std::int64_t micros)
 {
+    // Past the years a DateTime may name the zone's offset could carry the reading out of the
+    // count: such an instant keeps its reading.
+    if (micros < kFirstWall - kMicrosPerDay || micros > kLastWall + kMicrosPerDay)
+        return DateTime(micros, false);
     const std::int64_t ms = floorDiv(micros, 1000);
     const int rest = int(micros - ms * 1000);
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
     const QDate d = local.date();
     const QTime t = local.time();
-    return DateTime(join(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec() * 1000 + rest), false);
+    return DateTime(join(fromQtYear(d.year()), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                         t.msec() * 1000 + rest),
+                    false);
 }
 
 std::int64_t DateTime::toUtcMicros() const
@@ -127,7 +164,7 @@ std::int64_t DateTime::toUtcMicros() const
     if (m_utc)
         return m_wall;
     const Fields f = split(m_wall);
-    const QDateTime local(QDate(int(f.date.year), f.date.month, f.date.day),
+    const QDateTime local(QDate(toQtYear(f.date.year), f.date.month, f.date.day),
                           QTime(f.hour, f.minute, f.second, f.micro / 1000), Qt::LocalTime);
     return local.toMSecsSinceEpoch() * 1000 + f.micro % 1000;
 }
@@ -225,10 +262,13 @@ std::optional<DateTime> DateTime::parseIso(std::string_view text)
                 return std::nullopt;
         }
     }
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
+    if (!validFields(year, month, day, hour, minute, second, micro))
         return std::nullopt;
-    const std::int64_t wall = join(year, month, day, hour, minute, second, micro);
-    return DateTime(wall - offsetMinutes * 60 * kMicrosPerSecond, utc);
+    // The offset may carry the instant over the last (or first) year a DateTime may name.
+    const std::int64_t wall = join(year, month, day, hour, minute, second, micro) - offsetMinutes * 60 * kMicrosPerSecond;
+    if (!inRange(wall))
+        return std::nullopt;
+    return DateTime(wall, utc);
 }
 
 std::optional<DateTime> DateTime::parseIso(QStringView text)
@@ -330,10 +370,19 @@ QDateTime DateTime::toQDateTime() const
     return QDateTime::fromMSecsSinceEpoch(ms, m_utc ? Qt::UTC : Qt::LocalTime);
 }
 
-DateTime DateTime::fromQDateTime(const QDateTime& value)
+std::optional<DateTime> DateTime::fromQDateTime(const QDateTime& value)
 {
-    const std::int64_t micros = value.toMSecsSinceEpoch() * 1000;
-    return value.timeSpec() == Qt::LocalTime ? localFromUtcMicros(micros) : fromUtcMicros(micros);
+    if (!value.isValid())
+        return std::nullopt;
+    // QDateTime reaches millions of years: look at the milliseconds before making microseconds.
+    const std::int64_t ms = value.toMSecsSinceEpoch();
+    if (ms < kFirstWall / 1000 - 86400000 || ms > kLastWall / 1000 + 86400000)
+        return std::nullopt;
+    const std::int64_t micros = ms * 1000;
+    const DateTime result = value.timeSpec() == Qt::LocalTime ? localFromUtcMicros(micros) : fromUtcMicros(micros);
+    if (!inRange(result.m_wall))
+        return std::nullopt;
+    return result;
 }
 
 } // namespace korvane

@@ -15,6 +15,11 @@ namespace korvane {
 
 class DateTime {
 public:
+    /// The years a DateTime may name: every instant of them, moved by a zone offset or to local
+    /// time, fits the 64-bit count of microseconds. Readers refuse dates outside them.
+    static constexpr int kMinYear = -290307;
+    static constexpr int kMaxYear = 294246;
+
     /// 1970-01-01T00:00:00Z.
     DateTime() = default;
 
@@ -23,12 +28,15 @@ public:
     static DateTime fromLocalWallMicros(std::int64_t wallMicros) { return DateTime(wallMicros, false); }
     /// The given instant, expressed in local time.
     static DateTime localFromUtcMicros(std::int64_t micros);
-    static DateTime fromFields(int year, int month, int day, int hour, int minute, int second,
-                               int microsecond, bool utc);
+    /// Nothing when a field is out of its range (month 13, 30 February, second 60, a year
+    /// outside kMinYear..kMaxYear).
+    static std::optional<DateTime> fromFields(int year, int month, int day, int hour, int minute, int second,
+                                              int microsecond, bool utc);
 
     /// ISO-8601: a date, or a date and a time separated by "T" or a blank; seconds and a fraction
     /// optional; "Z" or a numeric offset optional. With a zone the result is UTC at that instant,
-    /// without one it is local time. Digits of the fraction past the sixth are dropped.
+    /// without one it is local time. Digits of the fraction past the sixth are dropped. A date
+    /// whose year (after the offset) is outside kMinYear..kMaxYear is refused.
     static std::optional<DateTime> parseIso(std::string_view text);
     static std::optional<DateTime> parseIso(QStringView text);
 
@@ -63,7 +71,8 @@ public:
 
     /// To the millisecond, for Qt APIs.
     QDateTime toQDateTime() const;
-    static DateTime fromQDateTime(const QDateTime& value);
+    /// Nothing for an invalid value or one outside kMinYear..kMaxYear.
+    static std::optional<DateTime> fromQDateTime(const QDateTime& value);
 
     /// Equal when both are UTC or both local and they name the same reading.
     bool operator==(const DateTime& other) const = default;

@@ -36,6 +36,20 @@ public:
     }
     bool locked() const { return m_locked; }
 
+    /// Why the lock was not taken: held by another process for too long, or a folder where no
+    /// lock file can be made (read-only, full disk).
+    Error failure(const QString& label) const
+    {
+        switch (m_lock.error()) {
+        case QLockFile::PermissionError:
+            return Error{label + QStringLiteral(" cannot be locked: its folder is not writable"), JsonMapFile::Io};
+        case QLockFile::UnknownError:
+            return Error{label + QStringLiteral(" cannot be locked: its lock file cannot be written"), JsonMapFile::Io};
+        default:
+            return Error{label + QStringLiteral(" is busy"), JsonMapFile::Busy};
+        }
+    }
+
 private:
     QLockFile m_lock;
     bool m_locked = false;
@@ -48,8 +62,8 @@ JsonMapFile::Codec JsonMapFile::plainCodec()
     return {identity, identity};
 }
 
-JsonMapFile::JsonMapFile(QString path, Codec codec, QString label)
-    : m_path(std::move(path)), m_codec(std::move(codec)), m_label(std::move(label))
+JsonMapFile::JsonMapFile(QString path, Codec codec, QString label, Options options)
+    : m_path(std::move(path)), m_codec(std::move(codec)), m_label(std::move(label)), m_options(options)
 {
 }
 
@@ -57,17 +71,43 @@ bool JsonMapFile::exists() const { return QFile::exists(m_path); }
 
 Result<QJsonObject> JsonMapFile::loadUnlocked() const
 {
-    auto bytes = AtomicFile::read(m_path);
-    if (!bytes) {
-        // A file removed between the test and the read is an empty map, not an error.
-        if (bytes.error().code == ENOENT)
-            return QJsonObject{};
-        return Error{bytes.error().message, Io};
+    Kept& kept = *m_kept;
+    if (m_options.keepParsed && kept.stamp) {
+        // One stat instead of a read and a parse while the file is the one the map came from.
+        auto now = AtomicFile::stamp(m_path);
+        if (now && *now == *kept.stamp)
+            return kept.map;
     }
-    auto text = m_codec.decode(*bytes);
+    kept.stamp.reset();
+    auto contents = AtomicFile::readStamped(m_path, m_options.maxBytes);
+    if (!contents) {
+        // A file removed between the test and the read is an empty map, not an error.
+        if (contents.error().code == ENOENT)
+            return QJsonObject{};
+        if (contents.error().code == EFBIG)
+            return Error{contents.error().message, Corrupt};
+        return Error{contents.error().message, Io};
+    }
+    auto text = m_codec.decode(contents->bytes);
     if (!text)
         return text.error();
-    return parseObject(*text);
+    ++kept.parses;
+    auto map = parseObject(*text);
+    if (map && m_options.keepParsed) {
+        kept.map = *map;
+        kept.stamp = contents->stamp;
+    }
+    return map;
+}
+
+void JsonMapFile::keep(const QJsonObject& map) const
+{
+    if (!m_options.keepParsed)
+        return;
+    // Under the lock: the file on disk is the one just written.
+    auto now = AtomicFile::stamp(m_path);
+    m_kept->stamp = now ? std::optional(*now) : std::nullopt;
+    m_kept->map = map;
 }
 
 Error JsonMapFile::setAside(const Error& why) const
@@ -91,7 +131,7 @@ Result<QJsonObject> JsonMapFile::load() const
     // Look again under the lock before setting the file aside: a writer may have just replaced it.
     FileLock lock(m_path);
     if (!lock.locked())
-        return Error{m_label + QStringLiteral(" is busy"), Busy};
+        return lock.failure(m_label);
     map = loadUnlocked();
     if (map || map.error().code != Corrupt)
         return map;
@@ -102,7 +142,7 @@ Result<void> JsonMapFile::update(const std::function<bool(QJsonObject&)>& change
 {
     FileLock lock(m_path);
     if (!lock.locked())
-        return Error{m_label + QStringLiteral(" is busy"), Busy};
+        return lock.failure(m_label);
     auto map = loadUnlocked();
     if (!map) {
         if (map.error().code == Corrupt)
@@ -118,6 +158,7 @@ Result<void> JsonMapFile::update(const std::function<bool(QJsonObject&)>& change
     auto written = AtomicFile::write(m_path, *bytes);
     if (!written)
         return Error{written.error().message, Io};
+    keep(object);
     return Result<void>::success();
 }
 

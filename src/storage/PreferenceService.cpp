@@ -21,11 +21,20 @@ QJsonValue whenAbsent(const QString& key)
     const auto info = preferenceKeyInfo(key);
     return info ? info->whenAbsent : QJsonValue(QJsonValue::Undefined);
 }
+
+// One log line per failed write: the key's name and the store's reason, never the value.
+bool reported(const Result<void>& written, const QString& store, const QString& key)
+{
+    if (!written)
+        LogHelper::writeInLog(QStringLiteral("The preference \"%1\" could not be saved in %2: %3")
+                                  .arg(key, store, written.error().message));
+    return written.ok();
+}
 } // namespace
 
 PreferenceService::PreferenceService(QString folder)
     : m_plain(AppPaths::join(folderOrDefault(folder), defaultFileName()), JsonMapFile::plainCodec(),
-              QStringLiteral("The preferences file")),
+              QStringLiteral("The preferences file"), JsonMapFile::Options{true, kMaxFileBytes}),
       m_secure(KorvaneSecureStorage::defaultFileName(), folderOrDefault(folder))
 {
 }
@@ -46,22 +55,27 @@ bool PreferenceService::setPlainValue(const QString& key, const QJsonValue& valu
     }
     if (value.isUndefined() || value.isNull())
         return removeValue(key);
-    return m_plain.update([&](QJsonObject& map) {
+    return updatePlain(key, [&](QJsonObject& map) {
         map.insert(key, value);
         return true;
-    }).ok();
+    });
 }
 
 bool PreferenceService::removeValue(const QString& key) const
 {
     if (!m_plain.exists())
         return true;
-    return m_plain.update([&](QJsonObject& map) {
+    return updatePlain(key, [&](QJsonObject& map) {
         if (!map.contains(key))
             return false;
         map.remove(key);
         return true;
-    }).ok();
+    });
+}
+
+bool PreferenceService::updatePlain(const QString& key, const std::function<bool(QJsonObject&)>& change) const
+{
+    return reported(m_plain.update(change), QStringLiteral("the preferences file"), key);
 }
 
 bool PreferenceService::getValueBool(const QString& key) const
@@ -96,7 +110,7 @@ QString PreferenceService::textOr(const QString& key) const
 
 bool PreferenceService::storeSecurely(const QString& key, const QString& value) const
 {
-    if (!m_secure.write(key, value))
+    if (!reported(m_secure.write(key, value), QStringLiteral("the secure storage"), key))
         return false;
     const auto back = m_secure.read(key);
     return back && back->has_value() && **back == value;
@@ -108,9 +122,8 @@ Result<QJsonValue> PreferenceService::getSecure(const QString& key) const
     //    the plain copy goes only once the secure one reads back the same.
     const QJsonValue plain = plainValue(key);
     if (!plain.isUndefined() && !plain.isNull()) {
-        if (plain.isString() && storeSecurely(key, plain.toString())) {
-            m_plain.update([&](QJsonObject& map) { return map.remove(key), true; });
-        }
+        if (plain.isString() && storeSecurely(key, plain.toString()))
+            updatePlain(key, [&](QJsonObject& map) { return map.remove(key), true; });
         return plain;
     }
     // 2. The secure store.
@@ -140,15 +153,16 @@ Result<QJsonValue> PreferenceService::getValue(const QString& key, bool isSecure
 bool PreferenceService::setValue(const QString& key, const QJsonValue& value, bool isSecure) const
 {
     if (isSecure || isSecretPreferenceKey(key)) {
-        if (!value.isString())
+        if (!value.isString()) {
+            qWarning().noquote() << "Refusing to keep a value of another kind than text securely under" << key;
             return false;
-        const auto written = m_secure.write(key, value.toString());
-        if (!written)
-            LogHelper::writeInLog(QStringLiteral("Error writing the secure storage: ") + written.error().message);
-        return written.ok();
+        }
+        return reported(m_secure.write(key, value.toString()), QStringLiteral("the secure storage"), key);
     }
-    if (!value.isBool() && !value.isString())
+    if (!value.isBool() && !value.isString()) {
+        qWarning().noquote() << "Refusing to keep a value of another kind than true, false or text under" << key;
         return false;
+    }
     return setPlainValue(key, value);
 }
 
@@ -182,8 +196,8 @@ std::optional<QByteArray> PreferenceService::getEncryptionKey(const std::optiona
     return *decoded;
 }
 
-void PreferenceService::enableScreenshots() const { setValue(PreferenceKey::screenshotsDisabled, false); }
+bool PreferenceService::enableScreenshots() const { return setValue(PreferenceKey::screenshotsDisabled, false); }
 
-void PreferenceService::disableScreenshots() const { setValue(PreferenceKey::screenshotsDisabled, true); }
+bool PreferenceService::disableScreenshots() const { return setValue(PreferenceKey::screenshotsDisabled, true); }
 
 } // namespace korvane

@@ -16,6 +16,9 @@ namespace korvane {
 class PreferenceService {
 public:
     static QString defaultFileName() { return QStringLiteral("shared_preferences.json"); }
+    /// A preferences file larger than this is not read but set aside like a damaged one: real
+    /// ones hold a few kilobytes, and parsing tens of megabytes on every start is not worth it.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 
     /// Files in `folder` (the application support folder when empty).
     explicit PreferenceService(QString folder = {});
@@ -29,15 +32,16 @@ public:
     }
 
     /// Stores a boolean or a text (plain) or a text (secure). False when the value could not be
-    /// stored: another kind of value, or a store that failed. Secret keys always go to the
-    /// secure store.
+    /// stored: another kind of value, or a store that failed (the log says which key and why,
+    /// never the value). Secret keys always go to the secure store.
     bool setValue(const QString& key, const QJsonValue& value, bool isSecure = false) const;
     bool setValue(PreferencesServiceValues key, const QJsonValue& value, bool isSecure = false) const
     {
         return setValue(PreferencesServiceHelper::getPreferencesServiceValue(key), value, isSecure);
     }
 
-    /// Removes the key from the plain preferences.
+    /// Removes the key from the plain preferences; false (and a log line) when the file could
+    /// not be written.
     bool removeValue(const QString& key) const;
     /// The boolean, false when absent or of another kind.
     bool getValueBool(const QString& key) const;
@@ -67,19 +71,23 @@ public:
                                                bool forceBusiness = false) const;
 
     // The settings channel: screen-capture protection and whether autofill is available.
-    void enableScreenshots() const;
-    void disableScreenshots() const;
+    // False when the choice could not be stored.
+    bool enableScreenshots() const;
+    bool disableScreenshots() const;
     /// Always on: the browser extension fills forms from the autofill files this program writes,
     /// and files need no system service to be switched on first.
     bool autofillEnabled() const { return true; }
 
     const KorvaneSecureStorage& secureStorage() const { return m_secure; }
     QString plainFilePath() const { return m_plain.path(); }
+    const JsonMapFile& plainFile() const { return m_plain; }
 
 private:
     Result<QJsonValue> getSecure(const QString& key) const;
     /// Writes to the secure store and reads it back; true only when the value is there.
     bool storeSecurely(const QString& key, const QString& value) const;
+    /// Changes the plain file; a failure is logged with the key's name.
+    bool updatePlain(const QString& key, const std::function<bool(QJsonObject&)>& change) const;
 
     JsonMapFile m_plain;
     KorvaneSecureStorage m_secure;

@@ -511,7 +511,17 @@ private Q_SLOTS:
                                         << QString();
         QTest::newRow("plain value") << u"hunter2"_qs << true << s << p << true << u"hunter2"_qs;
         QTest::newRow("plain number") << u"1234"_qs << false << s << p << true << u"1234"_qs;
-        QTest::newRow("object without Data") << u"{\"a\":1}"_qs << true << s << p << true << u"{\"a\":1}"_qs;
+        QTest::newRow("empty") << QString() << true << s << p << true << QString();
+        QTest::newRow("plain text with a brace") << u"pa{ss"_qs << true << s << p << true << u"pa{ss"_qs;
+        // Starts like a protected value but does not read as one: never shown, it is ciphertext.
+        const QString whole = secure(secret, sensitive, 0);
+        QTest::newRow("cut short") << whole.left(whole.size() / 2) << true << s << p << false << QString();
+        QTest::newRow("cut before the end") << whole.chopped(1) << true << s << p << false << QString();
+        QTest::newRow("blanks, then cut short") << u" \n\t"_qs + whole.left(12) << true << s << p << false << QString();
+        QTest::newRow("brace garbage") << u"{garbage"_qs << true << s << p << false << QString();
+        QTest::newRow("Data not a text") << u"{\"Data\": 5}"_qs << true << s << p << false << QString();
+        QTest::newRow("object without Data") << u"{\"a\":1}"_qs << true << s << p << false << QString();
+        QTest::newRow("a JSON list") << u"[1]"_qs << true << s << p << true << u"[1]"_qs;
     }
     void offlineSensitive()
     {

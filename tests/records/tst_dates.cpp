@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include <ctime>
+#include <limits>
 
 using namespace korvane;
 
@@ -74,9 +75,115 @@ private Q_SLOTS:
         QCOMPARE(local.toUtc().toIso(), QByteArray("2024-01-01T21:34:05.006007Z"));
         QCOMPARE(local.toUtc().toLocal(), local);
         QCOMPARE(DateTime::localFromUtcMicros(local.toUtcMicros()), local);
-        QCOMPARE(DateTime::fromQDateTime(local.toQDateTime()).toIso(), QByteArray("2024-01-02T03:04:05.006"));
+        QCOMPARE(DateTime::fromQDateTime(local.toQDateTime())->toIso(), QByteArray("2024-01-02T03:04:05.006"));
         QVERIFY(local.toUtc().isBefore(DateTime::fromUtcMicros(local.toUtcMicros() + 1)));
-        QCOMPARE(DateTime::fromFields(2024, 1, 2, 3, 4, 5, 6007, true).toSpaced(), QByteArray("2024-01-02 03:04:05.006007Z"));
+        QCOMPARE(DateTime::fromFields(2024, 1, 2, 3, 4, 5, 6007, true)->toSpaced(), QByteArray("2024-01-02 03:04:05.006007Z"));
+    }
+
+    // Year 0 is 1 BC, as in ISO 8601; Qt's dates skip it. Local time keeps the year it was given.
+    void localTimeBeforeYearOne_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("year 0") << QByteArray("0000-06-01T00:00:00Z");
+        QTest::newRow("year -1000") << QByteArray("-001000-06-01T00:00:00Z");
+        QTest::newRow("year 1") << QByteArray("0001-06-01T00:00:00Z");
+    }
+    void localTimeBeforeYearOne()
+    {
+        QFETCH(QByteArray, text);
+        const DateTime utc = *DateTime::parseIso(std::string_view(text.constData(), std::size_t(text.size())));
+        const DateTime local = utc.toLocal();
+        QCOMPARE(local.year(), utc.year());
+        QCOMPARE(local.month(), 6);
+        QCOMPARE(local.day(), 1);
+        QCOMPARE(local.toUtc(), utc);
+    }
+
+    // The microseconds are a 64-bit count: about 292,000 years either side of 1970. A text or a
+    // set of fields past that is refused, never wrapped round to some other year.
+    void farYearsFromText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written"); // empty: refused
+        QTest::newRow("last year, last microsecond")
+            << QByteArray("+294246-12-31T23:59:59.999999Z") << QByteArray("+294246-12-31T23:59:59.999999Z");
+        QTest::newRow("last year, local") << QByteArray("+294246-12-31T23:59:59.999999")
+                                          << QByteArray("+294246-12-31T23:59:59.999999");
+        QTest::newRow("first year, first microsecond")
+            << QByteArray("-290307-01-01T00:00:00Z") << QByteArray("-290307-01-01T00:00:00.000Z");
+        QTest::newRow("offset stays in the last year")
+            << QByteArray("+294246-12-31T12:00:00-05:00") << QByteArray("+294246-12-31T17:00:00.000Z");
+        QTest::newRow("year after the last") << QByteArray("+294247-01-01T00:00:00Z") << QByteArray();
+        QTest::newRow("year before the first") << QByteArray("-290308-12-31T23:59:59Z") << QByteArray();
+        QTest::newRow("year 400000") << QByteArray("+400000-01-01T00:00:00Z") << QByteArray();
+        QTest::newRow("year -400000") << QByteArray("-400000-01-01") << QByteArray();
+        QTest::newRow("largest six-digit year") << QByteArray("+999999-12-31T23:59:59Z") << QByteArray();
+        QTest::newRow("compact year 400000") << QByteArray("+4000000101T000000Z") << QByteArray();
+        QTest::newRow("offset carries past the last year") << QByteArray("+294246-12-31T23:00:00-05:00") << QByteArray();
+        QTest::newRow("offset carries before the first year") << QByteArray("-290307-01-01T01:00:00+05:00") << QByteArray();
+    }
+    void farYearsFromText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        const auto parsed = DateTime::parseIso(QString::fromLatin1(text));
+        QCOMPARE(parsed.has_value(), !written.isEmpty());
+        // The servers' dates go through the same reader.
+        QCOMPARE(DateTime::parseDotNet(QString::fromLatin1(text)).has_value(), !written.isEmpty());
+        if (!parsed)
+            return;
+        QCOMPARE(parsed->toIso(), written);
+        QCOMPARE(DateTime::parseIso(QString::fromLatin1(written)), parsed);
+        // Moving it between UTC and local time stays inside the count.
+        QCOMPARE(parsed->toLocal().toUtc(), parsed->toUtc());
+    }
+
+    void farYearsFromFields_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("micro");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("last year, last day") << 294246 << 12 << 31 << 59 << 999999 << true;
+        QTest::newRow("first year, first day") << -290307 << 1 << 1 << 0 << 0 << true;
+        QTest::newRow("year after the last") << 294247 << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("year before the first") << -290308 << 12 << 31 << 59 << 999999 << false;
+        QTest::newRow("year 400000") << 400000 << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("largest int year") << std::numeric_limits<int>::max() << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("smallest int year") << std::numeric_limits<int>::min() << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("month 13") << 2024 << 13 << 1 << 0 << 0 << false;
+        QTest::newRow("30 February") << 2024 << 2 << 30 << 0 << 0 << false;
+        QTest::newRow("second 60") << 2024 << 1 << 1 << 60 << 0 << false;
+        QTest::newRow("a million microseconds") << 2024 << 1 << 1 << 0 << 1000000 << false;
+    }
+    void farYearsFromFields()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(int, second);
+        QFETCH(int, micro);
+        QFETCH(bool, valid);
+        const auto made = DateTime::fromFields(year, month, day, 23, 59, second, micro, true);
+        QCOMPARE(made.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(made->year(), year);
+        QCOMPARE(made->month(), month);
+        QCOMPARE(made->day(), day);
+        QCOMPARE(made->microsecond(), micro);
+        QCOMPARE(DateTime::parseIso(QString::fromLatin1(made->toIso())), made);
+    }
+
+    void farYearsFromQt()
+    {
+        const QDateTime last(QDate(294246, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+        QCOMPARE(DateTime::fromQDateTime(last)->toIso(), QByteArray("+294246-12-31T23:59:59.999Z"));
+        QVERIFY(!DateTime::fromQDateTime(QDateTime(QDate(400000, 1, 1), QTime(0, 0), Qt::UTC)));
+        QVERIFY(!DateTime::fromQDateTime(QDateTime(QDate(-400000, 1, 1), QTime(0, 0), Qt::LocalTime)));
+        QVERIFY(!DateTime::fromQDateTime(QDateTime()));
     }
 
     void serverDates_data()

@@ -1,13 +1,21 @@
+#include "platform/AtomicFile.h"
 #include "storage/LogHelper.h"
 #include "storage/PreferenceKeys.h"
 #include "storage/PreferenceService.h"
+#include "storage/StorageTestUtil.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvane;
+using namespace korvane::test;
 
 namespace {
 QByteArray plainFile(const PreferenceService& p)
@@ -179,6 +187,108 @@ private Q_SLOTS:
                      .entryList({QStringLiteral("shared_preferences.json.corrupt-*")}).size(), 1);
         QVERIFY(prefs.setValue(QStringLiteral("b"), true));
         QCOMPARE(prefs.getValueBool(QStringLiteral("b")), true);
+    }
+
+    // The start reads dozens of preferences: the file is parsed once, not once per value, and a
+    // value the other window writes is still read at once.
+    void readsParseOnceAndSeeOtherWriters()
+    {
+        const PreferenceService prefs;
+        const PreferenceService other;
+        QVERIFY(prefs.setPlainValue(QStringLiteral("windowWidth"), 1440.0));
+        const int parses = prefs.plainFile().parseCount();
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(prefs.realOr(QStringLiteral("windowWidth")), 1440.0);
+            QCOMPARE(prefs.boolOr(QStringLiteral("landOnStartup")), true);
+        }
+        QCOMPARE(prefs.plainFile().parseCount(), parses);
+
+        QVERIFY(other.setValue(QStringLiteral("languageCode"), QStringLiteral("fr")));
+        QCOMPARE(prefs.textOr(QStringLiteral("languageCode")), QStringLiteral("fr"));
+        QVERIFY(other.setValue(QStringLiteral("languageCode"), QStringLiteral("de")));
+        QCOMPARE(prefs.textOr(QStringLiteral("languageCode")), QStringLiteral("de"));
+        QVERIFY(other.removeValue(QStringLiteral("windowWidth")));
+        QCOMPARE(prefs.realOr(QStringLiteral("windowWidth")), 1200.0);
+
+        // And one written by another process.
+        QProcess writer;
+        writer.start(QStringLiteral(KORVANE_TEST_HELPERS_DIR "/korvane-test-store_writer"),
+                     {QStringLiteral("plain"), QFileInfo(prefs.plainFilePath()).absolutePath(), QStringLiteral("w"),
+                      QStringLiteral("1")});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(prefs.textOr(QStringLiteral("w0")), QStringLiteral("value-w0"));
+    }
+
+    void oversizedFileIsSetAside()
+    {
+        const PreferenceService prefs;
+        QVERIFY(AtomicFile::makePrivateFolder(QFileInfo(prefs.plainFilePath()).absolutePath()));
+        QFile f(prefs.plainFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"windowWidth\": 640, \"pad\": \"");
+        f.write(QByteArray(PreferenceService::kMaxFileBytes, 'x'));
+        f.write("\"}");
+        f.close();
+        const int lines = countInLog(QStringLiteral("The preferences file could not be read"));
+        QCOMPARE(prefs.realOr(QStringLiteral("windowWidth")), 1200.0);
+        QCOMPARE(prefs.plainFile().parseCount(), 0);
+        QCOMPARE(countInLog(QStringLiteral("The preferences file could not be read")), lines + 1);
+        QCOMPARE(QDir(QFileInfo(prefs.plainFilePath()).absolutePath())
+                     .entryList({QStringLiteral("shared_preferences.json.corrupt-*")}).size(), 1);
+        QVERIFY(prefs.setValue(QStringLiteral("a"), true));
+        QCOMPARE(prefs.getValueBool(QStringLiteral("a")), true);
+        QCOMPARE(prefs.realOr(QStringLiteral("windowWidth")), 1200.0);
+    }
+
+    // A failed write says so to its caller and leaves one log line naming the key, never the value.
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("full disk") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void failedWritesAreReported()
+    {
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && ::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const PreferenceService prefs(dir.path());
+        QVERIFY(prefs.setValue(QStringLiteral("languageCode"), QStringLiteral("en")));
+        QVERIFY(prefs.setValue(QStringLiteral("companyKey"), QStringLiteral("old-company-key"), true));
+        if (readOnlyFolder)
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+        else
+            AtomicFile::setSyncFunction([](int) {
+                errno = ENOSPC;
+                return -1;
+            });
+        const auto failures = [](const QString& key) {
+            return countInLog(QStringLiteral("The preference \"") + key + QStringLiteral("\" could not be saved"));
+        };
+
+        QVERIFY(!prefs.setValue(QStringLiteral("languageCode"), QStringLiteral("secret-fr")));
+        QCOMPARE(failures(QStringLiteral("languageCode")), 1);
+        QVERIFY(!prefs.setPlainValue(QStringLiteral("windowWidth"), 900.0));
+        QCOMPARE(failures(QStringLiteral("windowWidth")), 1);
+        QVERIFY(!prefs.removeValue(QStringLiteral("languageCode")));
+        QCOMPARE(failures(QStringLiteral("languageCode")), 2);
+        QVERIFY(!prefs.disableScreenshots());
+        QCOMPARE(failures(QStringLiteral("screenshotsDisabled")), 1);
+        const QString secret = QStringLiteral("new-company-key-s3cr3t");
+        QVERIFY(!prefs.setValue(QStringLiteral("companyKey"), secret, true));
+        QCOMPARE(failures(QStringLiteral("companyKey")), 1);
+        QVERIFY(!logText().contains(secret));
+        QVERIFY(!logText().contains(QStringLiteral("secret-fr")));
+
+        // Nothing changed, and nothing was left behind.
+        QCOMPARE(prefs.textOr(QStringLiteral("languageCode")), QStringLiteral("en"));
+        QCOMPARE(PreferenceService(dir.path()).textOr(QStringLiteral("languageCode")), QStringLiteral("en"));
+        QCOMPARE(prefs.getValue(QStringLiteral("companyKey"), true)->toString(), QStringLiteral("old-company-key"));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.tmp-*")}).isEmpty());
+        AtomicFile::setSyncFunction(nullptr);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     }
 };
 

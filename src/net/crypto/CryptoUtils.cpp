@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -499,8 +500,17 @@ std::optional<QString> CryptoUtils::decryptOfflineSensitive(const QString& secur
     const QJsonDocument document = QJsonDocument::fromJson(secureValue.toUtf8(), &parseError);
     const QJsonObject object = document.object();
     const QJsonValue data = object.value(QLatin1String("Data"));
-    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !data.isString())
-        return secureValue; // a plain value, not a protected one
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !data.isString()) {
+        // Only a value that is plainly not protected is shown as it is. One that starts like a
+        // protected value but does not read as one (cut short, damaged) would show its
+        // ciphertext or half of it: it cannot be opened.
+        const auto first = std::find_if(secureValue.cbegin(), secureValue.cend(), [](QChar c) { return !c.isSpace(); });
+        if (first != secureValue.cend() && *first == QLatin1Char('{')) {
+            qCWarning(lcCrypto) << "A secure value is damaged and cannot be opened";
+            return std::nullopt;
+        }
+        return secureValue;
+    }
 
     if (!keys) {
         qCWarning(lcCrypto) << "A secure value cannot be opened without its entry's keys";

@@ -68,9 +68,10 @@ public:
     static CryptoResult<QString> scryptSimple(const QByteArray& password, const QByteArray& salt);
 
     /// Opens a secure value ({"Data": Base64 ciphertext, "Type": 0 sensitive key / 1 password key})
-    /// with the entry's keys. A value that is not such a JSON object is a plain value and comes back
-    /// unchanged. An empty optional means the value could not be opened (no keys, missing key,
-    /// undecodable key, refused data, no library): the caller says so instead of showing a value.
+    /// with the entry's keys. A value that is plainly not protected (its first character after
+    /// blanks is not "{") comes back unchanged. An empty optional means the value could not be
+    /// opened (damaged or cut short, no keys, missing key, undecodable key, refused data, no
+    /// library): the caller says so instead of showing a value.
     static std::optional<QString> decryptOfflineSensitive(const QString& secureValue,
                                                           const std::optional<EntryKeyTexts>& keys);
 
