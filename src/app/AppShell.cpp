@@ -66,8 +66,18 @@ QCoro::Task<void> AppShell::startAfterKeyring(QString folder)
 {
     QPointer<AppShell> self(this);
     co_await Startup::loadKeyring(folder);
-    if (self)
-        self->startWithStores();
+    if (!self)
+        co_return;
+    // A locked secure store stops the start at its prompt: on until it opens, or quit.
+    auto unlocking = Startup::passLockedStore(Startup::lockedStoreGate(folder));
+    const bool open = co_await std::move(unlocking);
+    if (!self)
+        co_return;
+    if (!open) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    self->startWithStores();
 }
 
 void AppShell::startWithStores()

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/LockedStorePrompt.h"
 #include "state/AppUtils.h"
 #include "storage/AppDatabase.h"
 #include "storage/KorvaneSecureStorage.h"
@@ -39,6 +40,36 @@ QCoro::Task<void> loadKeyring(QString folder, bool mainWindow)
                 names.append(PreferenceKey::companyKeyPrefix + *space.id);
     }
     co_await WindowsCredentialsUtils::load(names);
+}
+
+namespace {
+QCoro::Task<bool> attemptUnlock(std::function<bool()> locked, std::function<QCoro::Task<void>()> readKeyring)
+{
+    auto reading = readKeyring();
+    co_await std::move(reading);
+    co_return !locked();
+}
+} // namespace
+
+QCoro::Task<bool> passLockedStore(LockedStoreGate gate)
+{
+    if (!gate.locked())
+        co_return true;
+    const std::function<QCoro::Task<bool>()> attempt = [locked = gate.locked, readKeyring = gate.readKeyring] {
+        return attemptUnlock(locked, readKeyring);
+    };
+    const auto ask = gate.ask;
+    auto answer = ask(attempt);
+    co_return co_await std::move(answer);
+}
+
+LockedStoreGate lockedStoreGate(QString folder)
+{
+    LockedStoreGate gate;
+    gate.locked = [folder] { return KorvaneSecureStorage::isLocked(folder); };
+    gate.readKeyring = [folder] { return loadKeyring(folder); };
+    gate.ask = &LockedStorePrompt::ask;
+    return gate;
 }
 
 QSize windowSize(const PreferenceService& preferences, const std::optional<Monitor::Metrics>& monitor)

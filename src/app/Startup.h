@@ -26,8 +26,25 @@ namespace Startup {
 /// installations kept there (the secret preferences, each cloud space's company key). Both are
 /// kept in memory, so the stores stay synchronous. Failures are logged; without a keyring in the
 /// session it finishes at once. The tray window's process (`mainWindow` false) leaves the note
-/// of a key kept in a key file to the main window's.
+/// of a key kept in a key file to the main window's; while the store is locked its calls fail.
 QCoro::Task<void> loadKeyring(QString folder, bool mainWindow = true);
+
+/// What the main window's start needs to get past a locked secure store.
+struct LockedStoreGate {
+    /// Whether the store is locked now.
+    std::function<bool()> locked;
+    /// Reads the keyring again.
+    std::function<QCoro::Task<void>()> readKeyring;
+    /// The prompt: runs the attempt it is given at each "Unlock" and answers true once one opened
+    /// the store, false when the user chose to quit.
+    std::function<QCoro::Task<bool>(std::function<QCoro::Task<bool>()> attempt)> ask;
+};
+/// True at once when the store is open; otherwise asks until an unlock attempt (a new read of
+/// the keyring) opens it (true) or the user quits (false).
+QCoro::Task<bool> passLockedStore(LockedStoreGate gate);
+/// The running program's gate for the stores of `folder`: the secure store's state, loadKeyring
+/// and the prompt.
+LockedStoreGate lockedStoreGate(QString folder);
 
 /// The stored size (1200 by 850 by default), replaced in both dimensions by the monitor's scaled
 /// size when it is wider or taller than that monitor; no monitor, no clamp.

@@ -1,8 +1,11 @@
 #include "platform/Keyring.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
+#include <sys/stat.h>
 
 namespace korvane::Keyring {
 
@@ -38,13 +41,41 @@ Result<void> outcomeOf(QKeychain::Job* job, bool notFoundIsDone)
         return Result<void>::success();
     return Error{why, int(error)};
 }
+
+// A D-Bus address value: bytes outside the few that may stand for themselves are written %XX.
+QByteArray busAddressValue(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char c : bytes) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '/' || c == '.' || c == '\\' || c == '*';
+        if (plain)
+            out += c;
+        else
+            out += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+    }
+    return out;
+}
 } // namespace
 
 bool available()
 {
     if (qEnvironmentVariableIsSet("KORVANE_NO_KEYRING"))
         return false;
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    // Sessions started by systemd often leave the variable unset: the bus is the socket "bus"
+    // in the runtime folder. Naming it in the variable lets every D-Bus user of the process
+    // (the keyring library among them) find it the same way.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return false;
+    const QString bus = QDir(runtime).absoluteFilePath(QStringLiteral("bus"));
+    struct stat st {};
+    if (::stat(QFile::encodeName(bus).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busAddressValue(QFile::encodeName(bus)));
+    return true;
 }
 
 QCoro::Task<ReadResult> read(QString service, QString key, std::chrono::milliseconds timeout)

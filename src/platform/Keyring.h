@@ -24,6 +24,8 @@ struct ReadResult {
 inline constexpr std::chrono::milliseconds kTimeout{5000};
 
 /// False when no session bus is reachable or KORVANE_NO_KEYRING is set (tests, headless runs).
+/// Without DBUS_SESSION_BUS_ADDRESS, a socket "bus" in $XDG_RUNTIME_DIR is the session bus: the
+/// first call names it in that variable, before the keyring library looks for the bus.
 bool available();
 
 /// A keyring that does not answer within `timeout` reads as Unavailable; its job goes on alone

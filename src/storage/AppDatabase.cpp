@@ -1,8 +1,11 @@
 #include "storage/AppDatabase.h"
 
 #include "core/AppPaths.h"
+#include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
 #include "storage/db/SchemaFile.h"
+
+#include <QFileInfo>
 
 namespace korvane {
 
@@ -193,6 +196,35 @@ const SqlTable& AppDatabase::table(const QString& name)
             return t;
     static const SqlTable none;
     return none;
+}
+
+const QStringList& AppDatabase::sealedEntryColumns()
+{
+    static const QStringList columns{QStringLiteral("key"), QStringLiteral("codes")};
+    return columns;
+}
+
+Result<bool> AppDatabase::holdsSealedValues(const QString& folder)
+{
+    const AppDatabase database(folder);
+    if (!QFileInfo::exists(database.path()))
+        return false;
+    auto opened = database.database();
+    if (!opened.ok())
+        return opened.error();
+    const QString prefix = KorvaneSecureStorage::sealedPrefix();
+    QStringList conditions;
+    QVariantList args;
+    for (const QString& column : sealedEntryColumns()) {
+        conditions.append(QStringLiteral("substr(") + column + QStringLiteral(", 1, ?) = ?"));
+        args << int(prefix.size()) << prefix;
+    }
+    auto rows = (*opened)->query(QStringLiteral("SELECT 1 FROM AuthenticatorEntries WHERE ") +
+                                     conditions.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"),
+                                 args);
+    if (!rows.ok())
+        return rows.error();
+    return !rows->isEmpty();
 }
 
 Result<std::shared_ptr<SqlDatabase>> AppDatabase::database() const

@@ -4,6 +4,10 @@
 // local user and per-account settings. Stateless: make one wherever it is needed; every
 // operation opens the file through database(), which creates or upgrades it to version 100.
 // A damaged or foreign file is refused (logged once), never changed.
+// The authenticator's secrets (an entry's OTP key and its recovery codes) are sealed with the
+// secure store's key while at rest; callers see them in clear. A value an earlier version wrote in
+// clear reads as it is and is sealed when its row is next written. While the secure store is
+// locked, a sealed value does not read (its row fails) and nothing of those columns is written.
 #include "core/Result.h"
 #include "records/local/AppRecords.h"
 #include "records/local/Spaces.h"
@@ -112,6 +116,12 @@ public:
     Result<QList<std::optional<records::AuthenticatorEntry>>> getLocalEntries() const;
     Result<std::optional<records::AuthenticatorEntry>> getEntryFromKeyHandle(const QString& keyHandle) const;
     Result<std::optional<records::AuthenticatorEntry>> getSsoEntry(const std::optional<QString>& account) const;
+
+    /// The columns of AuthenticatorEntries kept sealed.
+    static const QStringList& sealedEntryColumns();
+    /// Whether the database of `folder` keeps any value sealed with the secure store's key (a new
+    /// key would make it unreadable). No database file: none.
+    static Result<bool> holdsSealedValues(const QString& folder);
 
     /// The Personal service's hosts, left out of the recent cloud accounts.
     QStringList personalServiceHosts() const;

@@ -3,6 +3,7 @@
 #include "storage/AppDatabase.h"
 
 #include "storage/AppEnv.h"
+#include "storage/KorvaneSecureStorage.h"
 #include "storage/LogHelper.h"
 #include "storage/db/RowCodec.h"
 #include "storage/objectstore/ObjectStore.h"
@@ -98,6 +99,63 @@ QVariant bound(const std::optional<QString>& value)
     if (!value)
         return QVariant();
     return value->isNull() ? QVariant(QStringLiteral("")) : QVariant(*value);
+}
+
+// ---- sealed secrets ------------------------------------------------------------------------
+
+// Each sealed column has its own context, so a sealed value cannot be moved to another column.
+QByteArray sealContext(const QString& column) { return (kEntries + QLatin1Char('.') + column).toUtf8(); }
+
+// Seals the entry row's secrets in place; fails, and the row must not be written, when one
+// cannot be sealed (the secure store is locked).
+Result<void> sealSecrets(SqlRow& row, const QString& folder)
+{
+    for (const QString& column : AppDatabase::sealedEntryColumns()) {
+        const QVariant value = row.value(column);
+        if (!value.isValid() || value.isNull())
+            continue;
+        auto sealed = KorvaneSecureStorage::seal(value.toString(), sealContext(column), folder);
+        if (!sealed.ok())
+            return Error{kEntries + QStringLiteral(": the ") + column + QStringLiteral(" was not stored: ") + sealed.error().message,
+                         sealed.error().code};
+        row.set(column, std::move(sealed).value());
+    }
+    return Result<void>::success();
+}
+
+// Opens the sealed secrets of a row as read; a value without the sealed prefix was written in
+// clear by an earlier version and stays as it is. A value that cannot be opened fails the row.
+Result<void> openSecrets(SqlRow& row, const QString& folder)
+{
+    for (const QString& column : AppDatabase::sealedEntryColumns()) {
+        const QVariant value = row.value(column);
+        if (!value.isValid() || value.isNull() || !KorvaneSecureStorage::isSealed(value.toString()))
+            continue;
+        auto opened = KorvaneSecureStorage::open(value.toString(), sealContext(column), folder);
+        if (!opened.ok())
+            return Error{kEntries + QStringLiteral(": the ") + column + QStringLiteral(" cannot be read: ") + opened.error().message,
+                         opened.error().code};
+        row.set(column, std::move(opened).value());
+    }
+    return Result<void>::success();
+}
+
+// An entry row as stored, ready to write: its secrets sealed.
+Result<SqlRow> sealedEntryRow(const AuthenticatorEntry& entry, const QString& folder)
+{
+    SqlRow row = toRow(entry);
+    auto sealed = sealSecrets(row, folder);
+    if (!sealed.ok())
+        return sealed.error();
+    return row;
+}
+
+Result<AuthenticatorEntry> readEntry(SqlRow row, const QString& folder)
+{
+    auto opened = openSecrets(row, folder);
+    if (!opened.ok())
+        return opened.error();
+    return readChecked<AuthenticatorEntry>(row, kEntries);
 }
 
 // Cut at the first ".", as the key handles of push entries are compared.
@@ -644,7 +702,10 @@ Result<bool> AppDatabase::insertEntry(const AuthenticatorEntry& entry) const
         return existing.error();
     if (!existing->isEmpty())
         return true;
-    auto id = db.insert(kEntries, toRow(entry));
+    auto row = sealedEntryRow(entry, m_folder);
+    if (!row.ok())
+        return row.error();
+    auto id = db.insert(kEntries, *row);
     if (!id.ok())
         return id.error();
     LogHelper::writeInLog(QStringLiteral("Added entry. ") + entry.id.value_or(QString()) + QStringLiteral(" - ") + entry.name);
@@ -657,11 +718,30 @@ Result<bool> AppDatabase::updateLocalEntry(const AuthenticatorEntry& entry) cons
     if (!image.ok())
         return image.error();
     KORVANE_DB_OR_RETURN(db);
-    return db.execute(
-        QStringLiteral("UPDATE AuthenticatorEntries SET account = ?, issuer = ?, name = ?, entryOrder = ?, imageCustom = ?, "
-                       "imageType = ? WHERE id = ?"),
-        {bound(entry.account), bound(entry.issuer), entry.name, entry.entryOrder,
-         *image ? QVariant(**image) : QVariant(QMetaType(QMetaType::QByteArray)), bound(entry.imageType), bound(entry.id)}).map([](auto n) { return n == 1; });
+    QString sql = QStringLiteral("UPDATE AuthenticatorEntries SET account = ?, issuer = ?, name = ?, entryOrder = ?, imageCustom = ?, "
+                                 "imageType = ?");
+    QVariantList args{bound(entry.account), bound(entry.issuer), entry.name, entry.entryOrder,
+                      *image ? QVariant(**image) : QVariant(QMetaType(QMetaType::QByteArray)), bound(entry.imageType)};
+    // Secrets an earlier version left in clear in this row are sealed now that it is written
+    // again; while the secure store is locked they stay as they were (this write does not carry them).
+    auto stored = db.query(QStringLiteral("SELECT * FROM AuthenticatorEntries WHERE id = ?"), {bound(entry.id)});
+    if (!stored.ok())
+        return stored.error();
+    if (!stored->isEmpty()) {
+        for (const QString& column : sealedEntryColumns()) {
+            const QVariant value = stored->first().value(column);
+            if (!value.isValid() || value.isNull() || KorvaneSecureStorage::isSealed(value.toString()))
+                continue;
+            SqlRow clear{{column, value}};
+            if (!sealSecrets(clear, m_folder).ok())
+                continue;
+            sql += QStringLiteral(", ") + column + QStringLiteral(" = ?");
+            args.append(clear.value(column));
+        }
+    }
+    sql += QStringLiteral(" WHERE id = ?");
+    args.append(bound(entry.id));
+    return db.execute(sql, args).map([](auto n) { return n == 1; });
 }
 
 Result<bool> AppDatabase::deleteLocalEntry(const QString& id) const
@@ -672,9 +752,19 @@ Result<bool> AppDatabase::deleteLocalEntry(const QString& id) const
 
 Result<void> AppDatabase::upsertEntryFromRemote(const QList<AuthenticatorEntry>& entries) const
 {
-    KORVANE_DB_OR_RETURN(db);
+    // Every row is sealed before any is written: a secret that cannot be sealed writes nothing.
+    QList<SqlRow> rows;
+    rows.reserve(entries.size());
     for (const AuthenticatorEntry& entry : entries) {
-        const SqlRow row = toRow(entry);
+        auto row = sealedEntryRow(entry, m_folder);
+        if (!row.ok())
+            return row.error();
+        rows.append(std::move(row).value());
+    }
+    KORVANE_DB_OR_RETURN(db);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const AuthenticatorEntry& entry = entries[i];
+        const SqlRow& row = rows[i];
         if (entry.type == QStringLiteral("sso")) {
             const QVariantList args = {bound(entry.account), QStringLiteral("sso")};
             auto found = db.query(QStringLiteral("SELECT * FROM AuthenticatorEntries WHERE account = ? AND type = ?"), args);
@@ -715,7 +805,7 @@ Result<QList<std::optional<AuthenticatorEntry>>> AppDatabase::getLocalEntries() 
         return rows.error();
     QList<std::optional<AuthenticatorEntry>> entries;
     for (const auto& row : *rows) {
-        auto entry = readChecked<AuthenticatorEntry>(row, kEntries);
+        auto entry = readEntry(row, m_folder);
         if (!entry.ok()) {
             LogHelper::writeInLog(QStringLiteral("Error Authenticator getLocalEntries: ") + entry.error().message);
             entries.append(std::nullopt);
@@ -744,17 +834,46 @@ Result<std::optional<AuthenticatorEntry>> AppDatabase::getEntryFromKeyHandle(con
                 return entry;
         return std::optional<AuthenticatorEntry>();
     }
+    // The keys are sealed, so SQL cannot compare them: the rows are opened and compared here,
+    // the first match in table order winning as before. A row whose key cannot be opened matches
+    // nothing; while the store is locked no answer can be given.
     KORVANE_DB_OR_RETURN(db);
-    return readFirst<AuthenticatorEntry>(db, kEntries, QStringLiteral("SELECT * FROM AuthenticatorEntries WHERE key = ?"),
-                                         {keyHandle});
+    auto rows = db.query(QStringLiteral("SELECT * FROM AuthenticatorEntries"));
+    if (!rows.ok())
+        return rows.error();
+    const QString keyColumn = QStringLiteral("key");
+    for (const auto& row : *rows) {
+        SqlRow key{{keyColumn, row.value(keyColumn)}};
+        if (auto opened = openSecrets(key, m_folder); !opened.ok()) {
+            if (opened.error().code == KorvaneSecureStorage::Locked)
+                return opened.error();
+            LogHelper::writeInLog(QStringLiteral("Error Authenticator getEntryFromKeyHandle: ") + opened.error().message);
+            continue;
+        }
+        const QVariant value = key.value(keyColumn);
+        if (value.isNull() || value.toString() != keyHandle)
+            continue;
+        auto entry = readEntry(row, m_folder);
+        if (!entry.ok())
+            return entry.error();
+        return std::optional<AuthenticatorEntry>(std::move(entry).value());
+    }
+    return std::optional<AuthenticatorEntry>();
 }
 
 Result<std::optional<AuthenticatorEntry>> AppDatabase::getSsoEntry(const std::optional<QString>& account) const
 {
     KORVANE_DB_OR_RETURN(db);
-    return readFirst<AuthenticatorEntry>(db, kEntries,
-                                         QStringLiteral("SELECT * FROM AuthenticatorEntries WHERE account = ? AND type = ?"),
-                                         {bound(account), QStringLiteral("sso")});
+    auto rows = db.query(QStringLiteral("SELECT * FROM AuthenticatorEntries WHERE account = ? AND type = ?"),
+                         {bound(account), QStringLiteral("sso")});
+    if (!rows.ok())
+        return rows.error();
+    if (rows->isEmpty())
+        return std::optional<AuthenticatorEntry>();
+    auto entry = readEntry(rows->first(), m_folder);
+    if (!entry.ok())
+        return entry.error();
+    return std::optional<AuthenticatorEntry>(std::move(entry).value());
 }
 
 } // namespace korvane

@@ -5,6 +5,9 @@
 #include "support/TestMain.h"
 #include "support/Wait.h"
 
+#include <QDir>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
 using namespace korvane;
@@ -70,6 +73,49 @@ private Q_SLOTS:
         QVERIFY(!answer.error().message.isEmpty());
         if (readStatus >= 0)
             QCOMPARE(answer.error().code, readStatus);
+    }
+
+    // Without DBUS_SESSION_BUS_ADDRESS, the socket "bus" in the runtime folder is the session
+    // bus: the variable comes to name it (its path escaped as D-Bus addresses want), so the
+    // keyring library finds it too. Anything else there is no bus.
+    void runtimeFolderBusSocketIsTheSessionBus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("listening socket") << "socket" << true;
+        QTest::newRow("plain file") << "file" << false;
+        QTest::newRow("nothing") << "none" << false;
+    }
+    void runtimeFolderBusSocketIsTheSessionBus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, available);
+        QTemporaryDir dir;
+        const QString runtime = dir.path() + QStringLiteral("/run time");
+        QVERIFY(QDir().mkpath(runtime));
+        const QString bus = runtime + QStringLiteral("/bus");
+        QLocalServer server;
+        if (kind == QLatin1String("socket")) {
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            QVERIFY(server.listen(bus));
+        } else if (kind == QLatin1String("file")) {
+            QFile file(bus);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+
+        const bool answer = Keyring::available();
+        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus");
+
+        QCOMPARE(answer, available);
+        if (available)
+            QCOMPARE(address, QByteArray("unix:path=") + QFile::encodeName(dir.path()) + "/run%20time/bus");
+        else
+            QVERIFY(address.isEmpty());
     }
 };
 
