@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <limits>
+
 namespace korvane {
 
 namespace {
@@ -64,7 +66,10 @@ struct Fields {
 Fields split(std::int64_t wall)
 {
     const std::int64_t days = floorDiv(wall, kMicrosPerDay);
-    std::int64_t rest = wall - days * kMicrosPerDay;
+    // The remainder itself: days * kMicrosPerDay overflows within a day of the lowest instant.
+    std::int64_t rest = wall % kMicrosPerDay;
+    if (rest < 0)
+        rest += kMicrosPerDay;
     Fields f{civilFromDays(days), 0, 0, 0, 0};
     f.micro = int(rest % kMicrosPerSecond);
     rest /= kMicrosPerSecond;
@@ -227,8 +232,16 @@ std::optional<DateTime> DateTime::parseIso(std::string_view text)
     }
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    const std::int64_t wall = join(year, month, day, hour, minute, second, micro);
-    return DateTime(wall - offsetMinutes * 60 * kMicrosPerSecond, utc);
+    // Microseconds hold about 292,000 years either side of 1970. A date beyond them, or within a
+    // day of their ends (where a time zone's offset would carry it over), is no date we can keep.
+    std::int64_t wall = 0;
+    if (__builtin_mul_overflow(daysFromCivil(year, month, day), kMicrosPerDay, &wall)
+        || __builtin_add_overflow(wall, ((std::int64_t(hour) * 60 + minute) * 60 + second) * kMicrosPerSecond + micro, &wall)
+        || __builtin_sub_overflow(wall, offsetMinutes * 60 * kMicrosPerSecond, &wall)
+        || wall > std::numeric_limits<std::int64_t>::max() - kMicrosPerDay
+        || wall < std::numeric_limits<std::int64_t>::min() + kMicrosPerDay)
+        return std::nullopt;
+    return DateTime(wall, utc);
 }
 
 std::optional<DateTime> DateTime::parseIso(QStringView text)
