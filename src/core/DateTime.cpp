@@ -66,7 +66,10 @@ struct Fields {
 Fields split(std::int64_t wall)
 {
     const std::int64_t days = floorDiv(wall, kMicrosPerDay);
-    std::int64_t rest = wall - days * kMicrosPerDay;
+    // The remainder itself: days * kMicrosPerDay overflows within a day of the lowest instant.
+    std::int64_t rest = wall % kMicrosPerDay;
+    if (rest < 0)
+        rest += kMicrosPerDay;
     Fields f{civilFromDays(days), 0, 0, 0, 0};
     f.micro = int(rest % kMicrosPerSecond);
     rest /= kMicrosPerSecond;

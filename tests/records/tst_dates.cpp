@@ -32,6 +32,9 @@ private Q_SLOTS:
         QTest::newRow("leap day") << QByteArray("2024-02-29") << QByteArray("2024-02-29T00:00:00.000");
         QTest::newRow("negative year") << QByteArray("-000044-03-15T12:00:00Z") << QByteArray("-000044-03-15T12:00:00.000Z");
         QTest::newRow("before the epoch") << QByteArray("1969-12-31T23:59:59.999999Z") << QByteArray("1969-12-31T23:59:59.999999Z");
+        // A day inside either end of the microsecond range.
+        QTest::newRow("latest date") << QByteArray("+294247-01-09T04:00:54.775807Z") << QByteArray("+294247-01-09T04:00:54.775807Z");
+        QTest::newRow("earliest date") << QByteArray("-290308-12-22T19:59:05.224192Z") << QByteArray("-290308-12-22T19:59:05.224192Z");
     }
     void parseAndWrite()
     {
@@ -58,11 +61,26 @@ private Q_SLOTS:
         QTest::newRow("short year") << "24-01-02";
         QTest::newRow("non-ASCII digit") << QString::fromUtf8("２０２４-01-02");
         QTest::newRow("bad offset") << "2024-01-02T03:04:05+25:00";
+        QTest::newRow("year past the microsecond range") << "992024-01-02T03:04:05.006007Z";
+        QTest::newRow("year before the microsecond range") << "-999999-01-01";
+        QTest::newRow("a microsecond past the latest date") << "+294247-01-09T04:00:54.775808Z";
+        QTest::newRow("a microsecond before the earliest date") << "-290308-12-22T19:59:05.224191Z";
+        QTest::newRow("offset carries past the latest date") << "+294247-01-09T00:00:00-05:00";
     }
     void invalidTexts()
     {
         QFETCH(QString, text);
         QVERIFY(!DateTime::parseIso(QStringView(text)));
+    }
+
+    // Stored dates are any microsecond count; the extremes still write their dates.
+    void extremeInstants()
+    {
+        const auto lowest = DateTime::fromUtcMicros(std::numeric_limits<std::int64_t>::min());
+        QCOMPARE(lowest.toIso(), QByteArray("-290308-12-21T19:59:05.224192Z"));
+        QCOMPARE(lowest.hour(), 19);
+        const auto highest = DateTime::fromUtcMicros(std::numeric_limits<std::int64_t>::max());
+        QCOMPARE(highest.toIso(), QByteArray("+294247-01-10T04:00:54.775807Z"));
     }
 
     void localAndUtc()
