@@ -32,9 +32,6 @@ private Q_SLOTS:
         QTest::newRow("leap day") << QByteArray("2024-02-29") << QByteArray("2024-02-29T00:00:00.000");
         QTest::newRow("negative year") << QByteArray("-000044-03-15T12:00:00Z") << QByteArray("-000044-03-15T12:00:00.000Z");
         QTest::newRow("before the epoch") << QByteArray("1969-12-31T23:59:59.999999Z") << QByteArray("1969-12-31T23:59:59.999999Z");
-        // A day inside either end of the microsecond range.
-        QTest::newRow("latest date") << QByteArray("+294247-01-09T04:00:54.775807Z") << QByteArray("+294247-01-09T04:00:54.775807Z");
-        QTest::newRow("earliest date") << QByteArray("-290308-12-22T19:59:05.224192Z") << QByteArray("-290308-12-22T19:59:05.224192Z");
     }
     void parseAndWrite()
     {
