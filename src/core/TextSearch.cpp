@@ -123,8 +123,11 @@ bool lowerAndFold(QStringView value, QVarLengthArray<char16_t, 128>& lower, QVar
 TextQuery::TextQuery(const QString& typed) : m_needle(typed.toLower())
 {
     m_asciiQuery = isAscii(m_needle);
-    if (m_asciiQuery)
+    if (m_asciiQuery) {
         m_asciiNeedle = m_needle.toStdString();
+        for (const char c : m_asciiNeedle)
+            m_chars.add(c);
+    }
 }
 
 bool TextQuery::matches(QStringView value) const

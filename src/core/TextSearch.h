@@ -3,10 +3,37 @@
 // compare each property's text form) and the lists' filters agree because both come here.
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace korvane {
+
+/// A set of ASCII characters, for telling cheaply that a text made only of them cannot contain a
+/// query.
+class AsciiSet {
+public:
+    constexpr AsciiSet() = default;
+    constexpr explicit AsciiSet(std::string_view chars)
+    {
+        for (const char c : chars)
+            add(c);
+    }
+    constexpr void add(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 64)
+            m_low |= std::uint64_t(1) << u;
+        else if (u < 128)
+            m_high |= std::uint64_t(1) << (u - 64);
+    }
+    /// Every character of `other` is in this set.
+    constexpr bool covers(const AsciiSet& other) const { return (other.m_low & ~m_low) == 0 && (other.m_high & ~m_high) == 0; }
+
+private:
+    std::uint64_t m_low = 0;
+    std::uint64_t m_high = 0;
+};
 
 /// A search text prepared once for many comparisons. A value matches when its lower-cased form
 /// contains the lower-cased query, or else when that lower-cased form with its diacritics folded
@@ -23,10 +50,14 @@ public:
     bool matches(QStringView value) const;
     /// A value known to be plain ASCII (the text forms of numbers and dates).
     bool matchesAscii(std::string_view value) const;
+    /// Whether a value made only of these (lower-case) characters can match: the empty query, or
+    /// a query made of them alone. Lets a search skip printing numbers and dates for a word.
+    bool canMatchWithin(const AsciiSet& chars) const { return m_needle.isEmpty() || (m_asciiQuery && chars.covers(m_chars)); }
 
 private:
     QString m_needle;
     std::string m_asciiNeedle; // the lower-cased query when it is plain ASCII
+    AsciiSet m_chars;          // its characters
     bool m_asciiQuery = true;
 };
 

@@ -381,8 +381,19 @@ void writeReal(JsonWriter& w, double v)
     w.raw(std::string_view(buffer, std::size_t(n)));
 }
 
+namespace {
+
+// The characters the text forms of numbers and dates are made of, lower-cased.
+constexpr AsciiSet kIntegerChars("0123456789-");
+constexpr AsciiSet kRealChars("0123456789-+.enaifty"); // also "nan", "infinity"
+constexpr AsciiSet kDateChars("0123456789-+: .z");
+
+} // namespace
+
 bool searchProperty(const TextQuery& q, std::int64_t v)
 {
+    if (!q.canMatchWithin(kIntegerChars))
+        return false;
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
     return q.matchesAscii(std::string_view(buffer, std::size_t(end - buffer)));
@@ -390,12 +401,16 @@ bool searchProperty(const TextQuery& q, std::int64_t v)
 
 bool searchProperty(const TextQuery& q, double v)
 {
+    if (!q.canMatchWithin(kRealChars))
+        return false;
     char buffer[40];
     return q.matchesAscii(std::string_view(buffer, std::size_t(formatReal(v, buffer))));
 }
 
 bool searchProperty(const TextQuery& q, const DateTime& v)
 {
+    if (!q.canMatchWithin(kDateChars))
+        return false;
     char buffer[48];
     return q.matchesAscii(std::string_view(buffer, std::size_t(v.format(buffer, ' '))));
 }
