@@ -1,7 +1,13 @@
 // Reading and writing cloud records: 100,000 entries (about 600 bytes of JSON each) and 1,000
-// vaults with permissions, and the JSON libraries the record readers were chosen among.
+// vaults with permissions; the server entry record (full payloads, a vault of typical entries held
+// in memory, the property search over it); and the JSON libraries the record readers were chosen
+// among.
 #include "records/cloud/Entry.h"
 #include "records/cloud/Vault.h"
+#include "platform/HeapTuning.h"
+#include "records/server/Connection.h"
+
+#include <QFile>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,6 +191,261 @@ void BM_StoreEntries(benchmark::State& state)
 }
 BENCHMARK(BM_StoreEntries)->Unit(benchmark::kMillisecond);
 
+// ---- the server entry record ------------------------------------------------------------------
+
+constexpr int kFullPayloads = 10000;
+constexpr int kTypicalEntries = 100000;
+
+const QStringList kHostWords = {"mail", "server", "router", "bank", "prod", "backup", "vpn", "office", "firewall", "wiki"};
+
+// An entry as a vault list carries it: identity, folder, kind, host, dates, audit texts, a few
+// settings, metadata and credentials; about 600 bytes once the absent keys are left out.
+Connection makeTypicalEntry(int n)
+{
+    Connection c;
+    c.setId(uuid(n, 11));
+    c.setName(n % 4 == 0 ? QStringLiteral("Router admin – rack %1").arg(n) : QStringLiteral("%1 %2 %3").arg(kHostWords[n % 10], kHostWords[(n / 10) % 10]).arg(n));
+    c.setGroup(QStringLiteral("Infrastructure\\Site %1\\%2").arg(n % 40).arg(kHostWords[(n / 7) % 10]));
+    c.setConnectionType(n % 3 ? ConnectionType::RDPConfigured : ConnectionType::Credential);
+    c.setHost(QStringLiteral("%1-%2.corp.example.net").arg(kHostWords[n % 10]).arg(n));
+    c.setHostPort(3389);
+    c.setRepositoryID(uuid(n % 30, 12));
+    c.setCreatedBy(QStringLiteral("jdoe@corp.example.net"));
+    c.setCreationDateTime(DateTime::fromUtcMicros(1700000000000000LL + std::int64_t(n) * 1234567));
+    c.setUpdatedBy(QStringLiteral("asmith@corp.example.net"));
+    c.setUpdateDateTime(DateTime::fromUtcMicros(1710000000000000LL + std::int64_t(n) * 7654321));
+    c.setSortPriority(n % 100);
+    c.setIsPrivate(false);
+    c.setDisplayMode(ConnectionDisplayMode::Embedded);
+    if (n % 5 == 0)
+        c.setDescription(QStringLiteral("Géré par l'équipe réseau, salle %1").arg(n % 12));
+    ConnectionMetaInformation meta;
+    meta.customField1Value = QStringLiteral("asset-%1").arg(n);
+    meta.expiration = QStringLiteral("2027-01-01T00:00:00");
+    c.setMetaInformation(meta);
+    CredentialsConnection credentials;
+    credentials.credentialType = 0;
+    credentials.extras.append(JsonExtra{QStringLiteral("UserName"), QByteArray("\"administrator\"")});
+    credentials.extras.append(JsonExtra{QStringLiteral("SafePassword"), QByteArray("\"c2FmZS1wYXNzd29yZC1ieXRlcw==\"")});
+    c.setCredentials(credentials);
+    return c;
+}
+
+// A full payload: a typical entry with its session settings (switches, choices and numbers more
+// than texts, as the server keeps them), metadata with custom fields, credentials with a password
+// list, remote-desktop settings and events records, and children; 2 to 8 KB once the absent keys
+// are left out.
+Connection makeFullEntry(int n)
+{
+    Connection c = makeTypicalEntry(n);
+    c.setAlternateShell(QStringLiteral("C:\\Windows\\explorer.exe"));
+    c.setCommandLine(QStringLiteral("mstsc /v:%1-%2.corp.example.net").arg(kHostWords[n % 10]).arg(n));
+    c.setUrl(QStringLiteral("https://%1.corp.example.net/console").arg(n));
+    c.setWebBrowserUrl(QStringLiteral("https://%1.corp.example.net/").arg(n));
+    c.setConnectionSubType(QStringLiteral("Windows"));
+    c.setCreationDateTimeString(QStringLiteral("2024-03-05 14:07:09"));
+    c.setUpdateDateTimeString(QStringLiteral("2024-03-06 09:12:44"));
+    c.setHostUserName(QStringLiteral("CORP\\administrator"));
+    c.setHostDomain(QStringLiteral("corp.example.net"));
+    c.setIdString(uuid(n, 15));
+    c.setStatus(QStringLiteral("{B299F468-BC24-43cb-9417-4FEDFC813E7C}"));
+    c.setRdpScreenHeight(1080);
+    c.setRdpScreenWidth(1920);
+    c.setChildrenCount(n % 3);
+    c.setDocumentSize(0);
+    c.setAutomaticallyCloseInterval(2.5);
+    c.setGroups(QList<std::optional<QString>>{QStringLiteral("Infrastructure"), QStringLiteral("Servers")});
+    c.setTag(JsonRaw{QByteArray(R"({"owner":"ops","tier":2})")});
+    for (auto set : {&Connection::setAlwaysAskForResources, &Connection::setAutoReconnection, &Connection::setConsole,
+                     &Connection::setDesktopComposition, &Connection::setDisableBitmapCache, &Connection::setDisableFullWindowDrag,
+                     &Connection::setDisableMenuAnims, &Connection::setDisableThemes, &Connection::setDisableWallpaper,
+                     &Connection::setDisplayConnectionBar, &Connection::setFontSmoothing, &Connection::setSpan,
+                     &Connection::setUsesClipboard, &Connection::setUsesDevices, &Connection::setUsesHardDrives,
+                     &Connection::setUsesPrinters, &Connection::setUsesSerialPorts, &Connection::setUsesSmartDevices,
+                     &Connection::setAutomaticallyClose, &Connection::setEncrypt, &Connection::setIsFavorite,
+                     &Connection::setIsTemplate, &Connection::setOpenEmbedded, &Connection::setPromptCredentials,
+                     &Connection::setShowInTrayIcon, &Connection::setUseVPN, &Connection::setHasCredentials,
+                     &Connection::setHasMetaInformation, &Connection::setIsExpired, &Connection::setIsExpiring})
+        (c.*set)((n & 1) != 0);
+    c.setScreenSize(ScreenSize::CurrentWorkAreaSize);
+    c.setScreenColor(ScreenColor::C32Bits);
+    c.setSoundHook(SoundHook::BringToThisComputer);
+    c.setAuthentificationLevel(AuthentificationLevel::WarnMe);
+    c.setKeyboardHook(KeyboardHook::OnTheRemoteComputer);
+    c.setColorMode(ColorMode::Inherited);
+    c.setReconnectMode(ReconnectMode::Default);
+    c.setUndockMaximized(DefaultBoolean::Default);
+    c.setPinEmbeddedMode(DefaultBoolean::True);
+    c.setDisplayMonitor(DisplayMonitor::Primary);
+    c.setUserNameFormat(ConnectionUserNameFormat::Default);
+    c.setCredentialInheritedMode(CredentialInheritedMode::Default);
+
+    ConnectionMetaInformation& meta = *c.editMetaInformation();
+    meta.customField2Value = QStringLiteral("rack %1").arg(n % 40);
+    meta.customField1Hidden = false;
+    meta.customField2Hidden = false;
+    meta.customFieldEntities.emplace();
+    for (int i = 0; i < 2 + n % 12; ++i) {
+        CustomFieldEntity field;
+        field.customFieldTitle = QStringLiteral("Field %1").arg(i);
+        field.customFieldValue = QStringLiteral("value %1").arg(i * n % 1000);
+        field.customFieldType = 0;
+        field.customFieldHidden = false;
+        meta.customFieldEntities->append(field);
+    }
+    CredentialsConnection& credentials = *c.editCredentials();
+    credentials.passwordList.emplace();
+    for (int i = 0; i < n % 4; ++i) {
+        PasswordListItem item;
+        item.expirationDateTimeString = QStringLiteral("2026-0%1-01").arg(1 + i);
+        item.extras.append(JsonExtra{QStringLiteral("User"), QByteArray("\"user") + QByteArray::number(i) + "\""});
+        item.extras.append(JsonExtra{QStringLiteral("SafePassword"), QByteArray("\"c2FmZS1wYXNzd29yZA==\"")});
+        credentials.passwordList->append(Nested<PasswordListItem>(item));
+    }
+    // The session records' own settings, kept as the record reads them until it names them.
+    RDPConnection rdp;
+    rdp.cid = uuid(n, 14);
+    for (int i = 0; i < 40 + n % 40; ++i) {
+        const QString key = QStringLiteral("RdpSetting%1").arg(i);
+        rdp.extras.append(JsonExtra{key, i % 3 == 0 ? QByteArray("true") : i % 3 == 1 ? QByteArray::number(i * 7) : QByteArray("\"v") + QByteArray::number(i) + "\""});
+    }
+    c.setRdp(rdp);
+    ConnectionEvents events;
+    for (int i = 0; i < 12; ++i)
+        events.extras.append(JsonExtra{QStringLiteral("EventSetting%1").arg(i), i % 2 ? QByteArray("false") : QByteArray("0")});
+    c.setEvents(events);
+    QList<Nested<Connection>> children;
+    for (int i = 0; i < n % 3; ++i)
+        children.append(Nested<Connection>(makeTypicalEntry(n * 10 + i)));
+    c.setChildren(children);
+    return c;
+}
+
+// What the servers send: the absent keys left out.
+QByteArray withoutNullKeys(const QByteArray& json)
+{
+    static const QRegularExpression nullPair(QStringLiteral(R"((,"[A-Za-z0-9]+":null(?=[,}]))|("[A-Za-z0-9]+":null,))"));
+    return QString::fromUtf8(json).remove(nullPair).toUtf8();
+}
+
+const QList<QByteArray>& fullPayloads()
+{
+    static const QList<QByteArray> payloads = [] {
+        QList<QByteArray> out;
+        out.reserve(kFullPayloads);
+        for (int n = 0; n < kFullPayloads; ++n)
+            out.append(withoutNullKeys(makeFullEntry(n).toJson()));
+        return out;
+    }();
+    return payloads;
+}
+
+const QList<QByteArray>& typicalPayloads()
+{
+    static const QList<QByteArray> payloads = [] {
+        QList<QByteArray> out;
+        out.reserve(kTypicalEntries);
+        for (int n = 0; n < kTypicalEntries; ++n)
+            out.append(withoutNullKeys(makeTypicalEntry(n).toJson()));
+        return out;
+    }();
+    return payloads;
+}
+
+qsizetype totalSize(const QList<QByteArray>& payloads)
+{
+    qsizetype total = 0;
+    for (const QByteArray& p : payloads)
+        total += p.size();
+    return total;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / (1024 * 1024) : 0;
+}
+
+// Each payload read on its own, as the entries services decrypt and read them.
+void BM_ReadFullConnections(benchmark::State& state)
+{
+    const QList<QByteArray>& payloads = fullPayloads();
+    for (auto _ : state) {
+        for (const QByteArray& p : payloads) {
+            auto c = Connection::fromJson(p);
+            if (!c.ok())
+                state.SkipWithError("reading failed");
+            benchmark::DoNotOptimize(c);
+        }
+    }
+    reportBytes(state, totalSize(payloads), kFullPayloads);
+}
+BENCHMARK(BM_ReadFullConnections)->Unit(benchmark::kMillisecond);
+
+// Written with every key (absent ones as null), as an entry is saved or copied.
+void BM_WriteFullConnections(benchmark::State& state)
+{
+    QList<Connection> entries;
+    for (const QByteArray& p : fullPayloads())
+        entries.append(Connection::fromJson(p).value());
+    qsizetype written = 0;
+    for (auto _ : state) {
+        written = 0;
+        for (const Connection& c : entries) {
+            QByteArray out = c.toJson();
+            written += out.size();
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    reportBytes(state, written, kFullPayloads);
+    state.counters["input_bytes_per_item"] = double(totalSize(fullPayloads())) / kFullPayloads;
+}
+BENCHMARK(BM_WriteFullConnections)->Unit(benchmark::kMillisecond);
+
+// A vault of typical entries read and held: the memory the records take.
+void BM_HoldTypicalConnections(benchmark::State& state)
+{
+    const QList<QByteArray>& payloads = typicalPayloads();
+    double held = 0, resident = 0;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        QList<Connection> entries;
+        entries.reserve(kTypicalEntries);
+        for (const QByteArray& p : payloads)
+            entries.append(Connection::fromJson(p).value());
+        resident = residentMegabytes();
+        held = resident - before;
+        benchmark::DoNotOptimize(entries);
+    }
+    reportBytes(state, totalSize(payloads), kTypicalEntries);
+    state.counters["held_MB"] = held;
+    state.counters["resident_MB"] = resident;
+}
+BENCHMARK(BM_HoldTypicalConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The property search over a vault of typical entries, for a word that none holds.
+void BM_SearchTypicalConnections(benchmark::State& state)
+{
+    QList<Connection> entries;
+    entries.reserve(kTypicalEntries);
+    for (const QByteArray& p : typicalPayloads())
+        entries.append(Connection::fromJson(p).value());
+    const QString query = QStringLiteral("Zanzibar");
+    for (auto _ : state) {
+        int hits = 0;
+        for (const Connection& c : entries)
+            hits += c.searchInProperties(query);
+        if (hits != 0)
+            state.SkipWithError("the word was found");
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kTypicalEntries);
+}
+BENCHMARK(BM_SearchTypicalConnections)->Unit(benchmark::kMillisecond);
+
 // ---- the JSON libraries compared: the same body, parsed and walked to Qt texts --------------
 
 // Visits every string of a QJsonValue, as a record reader would have to.
@@ -325,4 +586,12 @@ BENCHMARK(BM_Compare_NlohmannOrdered_Write)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program does at its start.
+    tuneHeapForLargeVaults();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,10 @@
 #include "records/RecordIO.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace korvane::records {
 
@@ -58,30 +60,64 @@ const char* kindName(JsonElement e)
     return "a value";
 }
 
+// A value as compact JSON text. The values kept unread are mostly switches, numbers and texts:
+// those are written straight into their buffer; reals, lists and maps go through the parser's own
+// printer, so that they come back exactly as they always have.
 QByteArray minified(JsonElement e)
 {
-    const std::string text = simdjson::minify(e);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    using T = simdjson::dom::element_type;
+    switch (e.type()) {
+    case T::BOOL:
+        return e.get_bool().value_unsafe() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case T::NULL_VALUE:
+        return QByteArrayLiteral("null");
+    case T::INT64: {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, e.get_int64().value_unsafe()).ptr;
+        return QByteArray(buffer, end - buffer);
+    }
+    case T::UINT64: {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, e.get_uint64().value_unsafe()).ptr;
+        return QByteArray(buffer, end - buffer);
+    }
+    case T::STRING: {
+        const std::string_view s = e.get_string().value_unsafe();
+        if (std::none_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x20 || c == '"' || c == '\\'; })) {
+            QByteArray text(qsizetype(s.size()) + 2, Qt::Uninitialized);
+            char* p = text.data();
+            *p = '"';
+            std::memcpy(p + 1, s.data(), s.size());
+            p[s.size() + 1] = '"';
+            return text;
+        }
+        [[fallthrough]];
+    }
+    default: {
+        const std::string text = simdjson::minify(e);
+        return QByteArray(text.data(), qsizetype(text.size()));
+    }
+    }
 }
 
 } // namespace
 
 bool ReadContext::kindError(const char* expected, JsonElement found)
 {
-    return error(QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), QLatin1String(kindName(found))));
+    return error(RecordError::Type, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), QLatin1String(kindName(found))));
 }
 
 Error ReadContext::failure() const
 {
     if (m_exact || m_path.isEmpty())
-        return Error{m_message};
+        return Error{m_message, m_code};
     QString place;
     for (const QString& step : m_path) {
         if (!place.isEmpty() && !step.startsWith(QLatin1Char('[')))
             place += QLatin1Char('.');
         place += step;
     }
-    return Error{QStringLiteral("%1 at \"%2\"").arg(m_message, place)};
+    return Error{QStringLiteral("%1 at \"%2\"").arg(m_message, place), m_code};
 }
 
 ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquireParser())
@@ -97,7 +133,8 @@ ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquire
     JsonElement root;
     const auto error = m_parser->parser.parse(m_parser->text.get(), size, false).get(root);
     if (error != simdjson::SUCCESS)
-        ctx.error(QStringLiteral("malformed JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
+        ctx.error(error == simdjson::DEPTH_ERROR ? RecordError::Depth : RecordError::Format,
+                  QStringLiteral("malformed JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
     else
         m_root = root;
 }
@@ -114,7 +151,7 @@ namespace io {
 
 bool integerOutOfRange(ReadContext& ctx, JsonElement e)
 {
-    return ctx.error(QStringLiteral("number out of range: %1").arg(QString::fromLatin1(minified(e))));
+    return ctx.error(RecordError::Type, QStringLiteral("number out of range: %1").arg(QString::fromLatin1(minified(e))));
 }
 
 bool readDate(ReadContext& ctx, JsonElement e, DateTime& out)
@@ -124,7 +161,7 @@ bool readDate(ReadContext& ctx, JsonElement e, DateTime& out)
     const std::string_view s = e.get_string().value_unsafe();
     const auto parsed = DateTime::parseIso(s);
     if (!parsed)
-        return ctx.error(QStringLiteral("not an ISO-8601 date: \"%1\"").arg(QString::fromUtf8(s.data(), qsizetype(s.size()))));
+        return ctx.error(RecordError::Format, QStringLiteral("not an ISO-8601 date: \"%1\"").arg(QString::fromUtf8(s.data(), qsizetype(s.size()))));
     out = *parsed;
     return true;
 }
@@ -140,7 +177,7 @@ bool readNetDate(ReadContext& ctx, JsonElement e, std::optional<DateTime>& out)
         return false;
     const auto parsed = DateTime::parseDotNet(text);
     if (!parsed)
-        return ctx.error(QStringLiteral("not a date: \"%1\"").arg(text));
+        return ctx.error(RecordError::Format, QStringLiteral("not a date: \"%1\"").arg(text));
     out = *parsed;
     return true;
 }
@@ -185,7 +222,7 @@ bool readStoredIsarMap(ReadContext& ctx, JsonElement e, IsarMapEntity& out)
     if (!readText(ctx, json, text))
         return ctx.at("json");
     if (!out.setJson(text.toUtf8())) {
-        ctx.error(QStringLiteral("the stored map is not a JSON object"));
+        ctx.error(RecordError::Type, QStringLiteral("the stored map is not a JSON object"));
         return ctx.at("json");
     }
     return true;
@@ -202,13 +239,40 @@ void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map)
 
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras)
 {
-    const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
-    for (auto& extra : extras)
-        if (extra.key == name) {
-            extra.json = minified(e);
-            return;
-        }
-    extras.append(JsonExtra{name, minified(e)});
+    extras.append(JsonExtra{QString::fromUtf8(key.data(), qsizetype(key.size())), minified(e)});
+}
+
+void settleExtras(JsonExtras& extras)
+{
+    const qsizetype n = extras.size();
+    if (n < 2)
+        return;
+    // Sorted by the keys' hashes, a key given twice sits beside its twin: one pass finds them
+    // without comparing every pair (a nested record read whole can hold hundreds of keys).
+    std::vector<std::pair<std::size_t, qsizetype>> hashes;
+    hashes.reserve(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        hashes.emplace_back(qHash(extras[i].key), i);
+    std::sort(hashes.begin(), hashes.end());
+    QList<qsizetype> later;
+    for (std::size_t i = 0; i < hashes.size();) {
+        std::size_t end = i + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[i].first)
+            ++end;
+        for (std::size_t a = i; a < end; ++a)
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (!later.contains(hashes[b].second) && extras[hashes[a].second].key == extras[hashes[b].second].key) {
+                    // The later value holds, in the place of the first.
+                    extras[hashes[a].second].json = extras[hashes[b].second].json;
+                    later.append(hashes[b].second);
+                }
+        i = end;
+    }
+    if (later.isEmpty())
+        return;
+    std::sort(later.begin(), later.end(), std::greater<>());
+    for (const qsizetype i : later)
+        extras.removeAt(i);
 }
 
 void writeExtras(JsonWriter& w, const JsonExtras& extras)
@@ -226,6 +290,7 @@ bool readStoredExtras(ReadContext& ctx, JsonElement e, JsonExtras& extras)
         return ctx.kindError("an object", e);
     for (auto field : object)
         keepUnknown(field.key, field.value, extras);
+    settleExtras(extras);
     return true;
 }
 
@@ -237,6 +302,216 @@ void writeStoredExtras(JsonWriter& w, const JsonExtras& extras)
     w.beginObject();
     writeExtras(w, extras);
     w.endObject();
+}
+
+int formatReal(double v, char* buffer)
+{
+    char* p = buffer;
+    if (std::isnan(v)) {
+        std::memcpy(p, "NaN", 3);
+        return 3;
+    }
+    if (std::signbit(v))
+        *p++ = '-';
+    const double a = std::fabs(v);
+    if (std::isinf(a)) {
+        std::memcpy(p, "Infinity", 8);
+        return int(p - buffer) + 8;
+    }
+    if (a == 0) {
+        std::memcpy(p, "0.0", 3);
+        return int(p - buffer) + 3;
+    }
+    // The shortest digits that read back as the value, and their decimal exponent: a is
+    // 0.d1d2...dk times ten to the power n.
+    char scientific[32];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, a, std::chars_format::scientific).ptr;
+    char digits[24];
+    int k = 0;
+    const char* c = scientific;
+    for (; c != end && *c != 'e'; ++c)
+        if (*c != '.')
+            digits[k++] = *c;
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+    const int n = exponent + 1;
+    if (k <= n && n <= 21) {
+        // An integral value: its digits, the zeros up to the point, then ".0".
+        std::memcpy(p, digits, std::size_t(k));
+        p += k;
+        std::memset(p, '0', std::size_t(n - k));
+        p += n - k;
+        std::memcpy(p, ".0", 2);
+        p += 2;
+    } else if (0 < n && n <= 21) {
+        std::memcpy(p, digits, std::size_t(n));
+        p += n;
+        *p++ = '.';
+        std::memcpy(p, digits + n, std::size_t(k - n));
+        p += k - n;
+    } else if (-6 < n && n <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', std::size_t(-n));
+        p += -n;
+        std::memcpy(p, digits, std::size_t(k));
+        p += k;
+    } else {
+        *p++ = digits[0];
+        if (k > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, std::size_t(k - 1));
+            p += k - 1;
+        }
+        *p++ = 'e';
+        *p++ = n - 1 < 0 ? '-' : '+';
+        p = std::to_chars(p, p + 8, n - 1 < 0 ? 1 - n : n - 1).ptr;
+    }
+    return int(p - buffer);
+}
+
+void writeReal(JsonWriter& w, double v)
+{
+    if (!std::isfinite(v)) {
+        w.null();
+        return;
+    }
+    char buffer[40];
+    const int n = formatReal(v, buffer);
+    w.raw(std::string_view(buffer, std::size_t(n)));
+}
+
+namespace {
+
+// The characters the text forms of numbers and dates are made of, lower-cased.
+constexpr AsciiSet kIntegerChars("0123456789-");
+constexpr AsciiSet kRealChars("0123456789-+.enaifty"); // also "nan", "infinity"
+constexpr AsciiSet kDateChars("0123456789-+: .z");
+
+} // namespace
+
+bool searchProperty(const TextQuery& q, std::int64_t v)
+{
+    if (!q.canMatchWithin(kIntegerChars))
+        return false;
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return q.matchesAscii(std::string_view(buffer, std::size_t(end - buffer)));
+}
+
+bool searchProperty(const TextQuery& q, double v)
+{
+    if (!q.canMatchWithin(kRealChars))
+        return false;
+    char buffer[40];
+    return q.matchesAscii(std::string_view(buffer, std::size_t(formatReal(v, buffer))));
+}
+
+bool searchProperty(const TextQuery& q, const DateTime& v)
+{
+    if (!q.canMatchWithin(kDateChars))
+        return false;
+    char buffer[48];
+    return q.matchesAscii(std::string_view(buffer, std::size_t(v.format(buffer, ' '))));
+}
+
+namespace {
+
+// The text form of a JSON value as a search compares it: texts unchanged, numbers as the record
+// fields print them, lists "[a, b]", maps "{k: v}".
+void appendSearchText(QString& out, JsonElement e)
+{
+    switch (e.type()) {
+    case Type::STRING: {
+        const std::string_view s = e.get_string().value_unsafe();
+        out += QString::fromUtf8(s.data(), qsizetype(s.size()));
+        break;
+    }
+    case Type::INT64: {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, e.get_int64().value_unsafe()).ptr;
+        out += QLatin1String(buffer, end - buffer);
+        break;
+    }
+    case Type::UINT64:
+    case Type::DOUBLE: {
+        const double d = e.type() == Type::UINT64 ? double(e.get_uint64().value_unsafe()) : e.get_double().value_unsafe();
+        char buffer[40];
+        out += QLatin1String(buffer, formatReal(d, buffer));
+        break;
+    }
+    case Type::BOOL:
+        out += e.get_bool().value_unsafe() ? QLatin1String("true") : QLatin1String("false");
+        break;
+    case Type::NULL_VALUE:
+        out += QLatin1String("null");
+        break;
+    case Type::ARRAY: {
+        out += QLatin1Char('[');
+        bool first = true;
+        for (JsonElement item : simdjson::dom::array(e)) {
+            if (!first)
+                out += QLatin1String(", ");
+            first = false;
+            appendSearchText(out, item);
+        }
+        out += QLatin1Char(']');
+        break;
+    }
+    case Type::OBJECT: {
+        out += QLatin1Char('{');
+        bool first = true;
+        for (auto field : simdjson::dom::object(e)) {
+            if (!first)
+                out += QLatin1String(", ");
+            first = false;
+            out += QString::fromUtf8(field.key.data(), qsizetype(field.key.size()));
+            out += QLatin1String(": ");
+            appendSearchText(out, field.value);
+        }
+        out += QLatin1Char('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bool searchProperty(const TextQuery& q, const JsonRaw& v)
+{
+    if (q.isEmpty())
+        return true;
+    ReadContext ctx(ReadOptions{});
+    const ParsedJson parsed(ctx, v.json);
+    if (!parsed.root())
+        return false;
+    QString text;
+    appendSearchText(text, *parsed.root());
+    return q.matches(text);
+}
+
+bool searchProperty(const TextQuery& q, const QList<QString>& v)
+{
+    QString text = QStringLiteral("[");
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (i > 0)
+            text += QLatin1String(", ");
+        text += v[i];
+    }
+    text += QLatin1Char(']');
+    return q.matches(text);
+}
+
+bool searchProperty(const TextQuery& q, const QList<std::optional<QString>>& v)
+{
+    QString text = QStringLiteral("[");
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (i > 0)
+            text += QLatin1String(", ");
+        text += v[i] ? *v[i] : QStringLiteral("null");
+    }
+    text += QLatin1Char(']');
+    return q.matches(text);
 }
 
 QString enumValueText(JsonElement e)

@@ -4,7 +4,9 @@
 // Included by generated sources only (it brings in the JSON parser).
 #include "core/EnumTable.h"
 #include "core/JsonWriter.h"
+#include "core/TextSearch.h"
 #include "records/RecordTypes.h"
+#include "records/SparseFields.h"
 
 #include <simdjson.h>
 
@@ -41,14 +43,17 @@ public:
         if (!m_failed) {
             m_failed = true;
             m_exact = true;
+            m_code = RecordError::Argument;
             m_message = std::move(message);
         }
         return false;
     }
-    bool error(QString message)
+    /// A failure of the given kind (a RecordError code); the place is added while unwinding.
+    bool error(int code, QString message)
     {
         if (!m_failed) {
             m_failed = true;
+            m_code = code;
             m_message = std::move(message);
         }
         return false;
@@ -64,7 +69,7 @@ public:
         m_path.prepend(QLatin1Char('[') + QString::number(index) + QLatin1Char(']'));
         return false;
     }
-    bool enter() { return ++m_depth <= kMaxDepth || error(QStringLiteral("JSON nested too deeply")); }
+    bool enter() { return ++m_depth <= kMaxDepth || error(RecordError::Depth, QStringLiteral("JSON nested too deeply")); }
     void leave() { --m_depth; }
 
     /// The failure as reported: exact texts unchanged, others with their place.
@@ -74,6 +79,7 @@ private:
     ReadOptions m_options;
     QStringList m_path;
     QString m_message;
+    int m_code = 0;
     int m_depth = 0;
     bool m_failed = false;
     bool m_exact = false;
@@ -142,6 +148,32 @@ inline bool readInteger(ReadContext& ctx, JsonElement e, std::int64_t& out)
     }
 }
 
+// Reals are read from any JSON number; an integer becomes the equal double.
+inline bool readReal(ReadContext& ctx, JsonElement e, double& out)
+{
+    switch (e.type()) {
+    case Type::INT64:
+        out = double(e.get_int64().value_unsafe());
+        return true;
+    case Type::UINT64:
+        out = double(e.get_uint64().value_unsafe());
+        return true;
+    case Type::DOUBLE:
+        out = e.get_double().value_unsafe();
+        return true;
+    default:
+        return ctx.kindError("a number", e);
+    }
+}
+
+/// The text of a real: the shortest decimal that reads back as the same double, ".0" after an
+/// integral value ("5.0"), exponent form from 1e21 up and below 1e-6 ("1e+21", "1.5e-7");
+/// "NaN", "Infinity", "-Infinity" for the values JSON has no number for. At least 32 bytes of
+/// buffer; answers the length.
+int formatReal(double v, char* buffer);
+/// A real as JSON: its text (above), or null for a value JSON cannot hold.
+void writeReal(JsonWriter& w, double v);
+
 inline bool readBool(ReadContext& ctx, JsonElement e, bool& out)
 {
     if (e.type() != Type::BOOL)
@@ -159,7 +191,10 @@ bool readRaw(ReadContext& ctx, JsonElement e, JsonRaw& out);
 bool readIsarMap(ReadContext& ctx, JsonElement e, IsarMapEntity& out);
 bool readStoredIsarMap(ReadContext& ctx, JsonElement e, IsarMapEntity& out);
 void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map);
+/// Keeps a key the record does not know; settleExtras() once the record's keys are read.
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras);
+/// A key given twice: the later value holds, in the place of the first.
+void settleExtras(JsonExtras& extras);
 void writeExtras(JsonWriter& w, const JsonExtras& extras);
 // In the stored form unknown keys travel under one reserved key, clear of the stored-only names.
 inline constexpr std::string_view kStoredExtrasKey = "@unknown";
@@ -250,6 +285,8 @@ template <typename Mode>
 inline bool read(Mode, ReadContext& ctx, JsonElement e, std::int64_t& out) { return readInteger(ctx, e, out); }
 template <typename Mode>
 inline bool read(Mode, ReadContext& ctx, JsonElement e, bool& out) { return readBool(ctx, e, out); }
+template <typename Mode>
+inline bool read(Mode, ReadContext& ctx, JsonElement e, double& out) { return readReal(ctx, e, out); }
 template <typename Mode>
 inline bool read(Mode, ReadContext& ctx, JsonElement e, JsonRaw& out) { return readRaw(ctx, e, out); }
 
@@ -342,6 +379,8 @@ inline void write(Mode, JsonWriter& w, std::int64_t v) { w.value(v); }
 template <typename Mode>
 inline void write(Mode, JsonWriter& w, bool v) { w.value(v); }
 template <typename Mode>
+inline void write(Mode, JsonWriter& w, double v) { writeReal(w, v); }
+template <typename Mode>
 inline void write(Mode, JsonWriter& w, const JsonRaw& v)
 {
     w.raw(std::string_view(v.json.constData(), std::size_t(v.json.size())));
@@ -397,6 +436,119 @@ void write(Mode mode, JsonWriter& w, const OrderedMap<T>& v)
         write(mode, w, value);
     }
     w.endObject();
+}
+
+// ---- depth of writing ----------------------------------------------------------------------
+
+// Records nested deeper than a reading follows (ReadContext::kMaxDepth) are written as null: the
+// writer cannot fail, and it must not follow a record built in memory down until the stack ends.
+inline thread_local int t_writeDepth = 0;
+
+/// Held by each record's writer while it writes; `ok()` says whether the record is within depth.
+class WriteDepth {
+public:
+    WriteDepth() : m_ok(++t_writeDepth <= ReadContext::kMaxDepth) {}
+    ~WriteDepth() { --t_writeDepth; }
+    WriteDepth(const WriteDepth&) = delete;
+    WriteDepth& operator=(const WriteDepth&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+// ---- search ------------------------------------------------------------------------------
+// A record's search compares the text forms of the properties its table lists with the query;
+// nested records are searched by their own lists. Past ReadContext::kMaxDepth a record answers
+// false (depth counts records, the searched one being 1).
+
+template <typename T>
+concept SearchableRecord = requires(const TextQuery& q, const T& r) { searchRecord(q, r, 1); };
+
+inline bool searchProperty(const TextQuery& q, const QString& v) { return q.matches(v); }
+bool searchProperty(const TextQuery& q, std::int64_t v);
+bool searchProperty(const TextQuery& q, double v);
+bool searchProperty(const TextQuery& q, const DateTime& v);
+bool searchProperty(const TextQuery& q, const JsonRaw& v);
+bool searchProperty(const TextQuery& q, const QList<QString>& v);
+bool searchProperty(const TextQuery& q, const QList<std::optional<QString>>& v);
+bool searchProperty(const TextQuery& q, bool) = delete; // booleans never take part
+
+// An absent property is compared as the empty text: it matches the empty query only.
+template <typename T>
+bool searchProperty(const TextQuery& q, const std::optional<T>& v)
+{
+    return v ? searchProperty(q, *v) : q.isEmpty();
+}
+
+template <SearchableRecord R>
+bool searchNested(const TextQuery& q, const R& r, int depth);
+template <typename R>
+bool searchNested(const TextQuery& q, const Nested<R>& r, int depth);
+template <typename T>
+bool searchNested(const TextQuery& q, const std::optional<T>& v, int depth);
+template <typename T>
+bool searchNested(const TextQuery& q, const QList<T>& list, int depth);
+
+template <SearchableRecord R>
+bool searchNested(const TextQuery& q, const R& r, int depth)
+{
+    return searchRecord(q, r, depth + 1);
+}
+template <typename R>
+bool searchNested(const TextQuery& q, const Nested<R>& r, int depth)
+{
+    return r && searchRecord(q, *r, depth + 1);
+}
+template <typename T>
+bool searchNested(const TextQuery& q, const std::optional<T>& v, int depth)
+{
+    return v && searchNested(q, *v, depth);
+}
+// Element by element; an absent element is skipped.
+template <typename T>
+bool searchNested(const TextQuery& q, const QList<T>& list, int depth)
+{
+    for (const T& item : list)
+        if (searchNested(q, item, depth))
+            return true;
+    return false;
+}
+
+/// The sparse search walks the present fields, each through its entry of a table by field id.
+using SparseSearch = bool (*)(const TextQuery& q, const void* value, int depth);
+template <typename T>
+bool searchSlotProperty(const TextQuery& q, const void* value, int)
+{
+    return searchProperty(q, *static_cast<const T*>(value));
+}
+template <typename T>
+bool searchSlotNested(const TextQuery& q, const void* value, int depth)
+{
+    return searchNested(q, *static_cast<const T*>(value), depth);
+}
+
+/// The number of members of a JSON object that are not null: the slots a sparse record's reading
+/// will fill, at most.
+inline qsizetype countPresent(const JsonIn& in)
+{
+    simdjson::dom::object object;
+    if (in.e.get_object().get(object) != simdjson::SUCCESS)
+        return 0;
+    qsizetype count = 0;
+    for (auto member : object)
+        count += member.value.type() != Type::NULL_VALUE;
+    return count;
+}
+
+/// The value of field `id` of a sparse record whose slots a writer walks in field order: `slot`
+/// moves on to the first slot at or after `id`; an absent field gives the empty value.
+template <typename T>
+const T& slotValue(const SparseSlot*& slot, const SparseSlot* end, std::uint16_t id)
+{
+    while (slot != end && slot->id < id)
+        ++slot;
+    return slot != end && slot->id == id ? slot->as<T>() : sparseEmptyValue<T>();
 }
 
 // ---- map companions ----------------------------------------------------------------------

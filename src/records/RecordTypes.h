@@ -17,12 +17,26 @@
 
 namespace korvane {
 class JsonWriter;
+class TextQuery;
 }
 
 namespace korvane::records {
 
 class ReadContext;
 struct JsonIn;
+
+/// The codes of a failed reading (`Error::code`), so that callers can tell the kinds apart
+/// without reading the message.
+namespace RecordError {
+/// A value of the wrong JSON kind, or a number too large for an integer field.
+inline constexpr int Type = 1;
+/// An enumeration value that is no member's code (the message is the enumeration rule's text).
+inline constexpr int Argument = 2;
+/// A text that does not parse: a date, or the JSON text itself.
+inline constexpr int Format = 3;
+/// Records nested deeper than a reading follows.
+inline constexpr int Depth = 4;
+} // namespace RecordError
 
 /// The key that asks the store to assign the next free key when a record is put.
 inline constexpr std::int64_t kAutoIncrementKey = std::numeric_limits<std::int64_t>::min();

@@ -84,9 +84,9 @@ QCoro::Task<void> MigrateService::migrateDefaultCustomFieldToSensitive(Decrypted
 {
     MigrateService self(m_services);
     const std::optional<QString> key = co_await self.sensitiveKeyOf(entry, vaultId);
-    if (!entry.connection || !entry.connection->metaInformation)
+    if (!entry.connection || !entry.connection->metaInformation())
         co_return;
-    ConnectionMetaInformation& meta = *entry.connection->metaInformation;
+    ConnectionMetaInformation& meta = *entry.connection->editMetaInformation();
     for (const Slot& slot : kSlots) {
         if (!on(meta.*slot.hidden) || (meta.*slot.safe).has_value() || !(meta.*slot.value).has_value() || !key)
             continue;
@@ -191,8 +191,8 @@ QCoro::Task<std::optional<MigrateService::Outcome>> MigrateService::migrateVault
             }
             if (meta.vaultVersion == std::optional<std::int64_t>(5)) {
                 co_await self.migrateDefaultCustomFieldToSensitive(entry, vaultId);
-                if (entry.connection && entry.connection->metaInformation && entry.connection->metaInformation->customFieldEntities) {
-                    for (CustomFieldEntity& field : *entry.connection->metaInformation->customFieldEntities) {
+                if (entry.connection && entry.connection->metaInformation() && entry.connection->metaInformation()->customFieldEntities) {
+                    for (CustomFieldEntity& field : *entry.connection->editMetaInformation()->customFieldEntities) {
                         if (field.customFieldType == std::optional<std::int64_t>(kHiddenField) && !on(field.customFieldHidden))
                             field.customFieldHidden = true;
                         if (on(field.customFieldHidden) && field.customFieldType != std::optional<std::int64_t>(kHiddenField))
@@ -229,7 +229,7 @@ QCoro::Task<std::optional<MigrateService::Outcome>> MigrateService::migrateVault
                 meta.vaultVersion = 6;
             }
             if (entry.connection)
-                entry.connection->id = entry.id;
+                entry.connection->setId(entry.id);
             const std::optional<QString> data = services.encryptEntry ? services.encryptEntry(entry) : std::nullopt;
             if (data) {
                 Entry out;

@@ -1,14 +1,13 @@
 #include "state/ModelHelper.h"
 
+#include "core/TextSearch.h"
 #include "storage/objectstore/ObjectStore.h"
 
 namespace korvane::ModelHelper {
 
-bool searchInProperty(const QString& value, const QString& query)
-{
-    const QString needle = query.toLower();
-    return value.toLower().contains(needle) || foldForSearch(value).contains(needle);
-}
+// The records' searches compare through the same TextQuery, so a list filter and an entry's
+// property search agree on every text.
+bool searchInProperty(const QString& value, const QString& query) { return TextQuery(query).matches(value); }
 
 QString foldedName(const QString& name) { return foldForSearch(name); }
 

@@ -5,7 +5,8 @@
 namespace korvane::ModelHelper {
 
 /// True when the lower-cased value contains the lower-cased query, also after the value's
-/// diacritics are removed (the query itself is not folded).
+/// diacritics are removed (the query itself is not folded): core/TextSearch.h, which the record
+/// searches use too.
 bool searchInProperty(const QString& value, const QString& query);
 
 /// Lower-cased, diacritics removed.

@@ -173,63 +173,67 @@ private Q_SLOTS:
         QCOMPARE(rewrite(record, nulls), expected);
     }
 
-    // A value of the wrong kind fails the whole record; the enumeration rule's text is exact.
+    // A value of the wrong kind fails the whole record; the enumeration rule's text is exact; the
+    // error's code tells the three kinds of failure apart.
     void strictFailures_data()
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
         QTest::newRow("enum code outside the table")
-            << "Vault" << QByteArray(R"({"vaultContentType":9})") << "`9` is not one of the supported values: 0, 1, 2, 3, 4";
+            << "Vault" << QByteArray(R"({"vaultContentType":9})") << "`9` is not one of the supported values: 0, 1, 2, 3, 4" << RecordError::Argument;
         QTest::newRow("enum fraction") << "Vault" << QByteArray(R"({"vaultContentType":2.5})")
-                                       << "`2.5` is not one of the supported values: 0, 1, 2, 3, 4";
+                                       << "`2.5` is not one of the supported values: 0, 1, 2, 3, 4" << RecordError::Argument;
         QTest::newRow("enum as text") << "Vault" << QByteArray(R"({"vaultContentType":"1"})")
-                                      << "`1` is not one of the supported values: 0, 1, 2, 3, 4";
+                                      << "`1` is not one of the supported values: 0, 1, 2, 3, 4" << RecordError::Argument;
         QTest::newRow("status 6") << "TemporaryAccessRequest" << QByteArray(R"({"temporaryAccessRequestStatus":6})")
-                                  << "`6` is not one of the supported values: 0, 1, 2, 3, 4, 5";
+                                  << "`6` is not one of the supported values: 0, 1, 2, 3, 4, 5" << RecordError::Argument;
         QTest::newRow("nested network filter type")
-            << "SystemSettings" << QByteArray(R"({"networkFilters":[{"type":2}]})") << "`2` is not one of the supported values: 0, 1";
+            << "SystemSettings" << QByteArray(R"({"networkFilters":[{"type":2}]})") << "`2` is not one of the supported values: 0, 1" << RecordError::Argument;
         QTest::newRow("text as integer") << "EntryMetaData" << QByteArray(R"({"version":"2"})")
-                                         << R"(expected a number, found a text at "version")";
+                                         << R"(expected a number, found a text at "version")" << RecordError::Type;
         QTest::newRow("nested text as integer") << "Entry" << QByteArray(R"({"metadata":{"version":"2"}})")
-                                                << R"(expected a number, found a text at "metadata.version")";
-        QTest::newRow("number as text") << "Entry" << QByteArray(R"({"version":3})") << R"(expected a text, found a number at "version")";
+                                                << R"(expected a number, found a text at "metadata.version")" << RecordError::Type;
+        QTest::newRow("number as text") << "Entry" << QByteArray(R"({"version":3})") << R"(expected a text, found a number at "version")" << RecordError::Type;
         QTest::newRow("null in a text list") << "Entry" << QByteArray(R"({"attachments":["a",null]})")
-                                             << R"(expected a text, found null at "attachments[1]")";
-        QTest::newRow("empty date") << "Audit" << QByteArray(R"({"createdDate":""})") << R"(not an ISO-8601 date: "" at "createdDate")";
+                                             << R"(expected a text, found null at "attachments[1]")" << RecordError::Type;
+        QTest::newRow("empty date") << "Audit" << QByteArray(R"({"createdDate":""})") << R"(not an ISO-8601 date: "" at "createdDate")" << RecordError::Format;
         QTest::newRow("number as date") << "Audit" << QByteArray(R"({"createdDate":5})")
-                                        << R"(expected a date text, found a number at "createdDate")";
+                                        << R"(expected a date text, found a number at "createdDate")" << RecordError::Type;
         QTest::newRow("text as platform") << "Audit" << QByteArray(R"({"createdOn":"10"})")
-                                          << R"(expected a number, found a text at "createdOn")";
-        QTest::newRow("huge number") << "Audit" << QByteArray(R"({"createdOn":1e300})") << R"(number out of range: 1e+300 at "createdOn")";
+                                          << R"(expected a number, found a text at "createdOn")" << RecordError::Type;
+        QTest::newRow("huge number") << "Audit" << QByteArray(R"({"createdOn":1e300})") << R"(number out of range: 1e+300 at "createdOn")" << RecordError::Type;
         QTest::newRow("null role") << "EntryPermissions" << QByteArray(R"({"users":{"u-1":null}})")
-                                   << R"(expected an object, found null at "users.u-1")";
+                                   << R"(expected an object, found null at "users.u-1")" << RecordError::Type;
         QTest::newRow("null system set") << "SystemPermissions" << QByteArray(R"({"groups":{"g-1":null}})")
-                                         << R"(expected an object, found null at "groups.g-1")";
+                                         << R"(expected an object, found null at "groups.g-1")" << RecordError::Type;
         QTest::newRow("bare grant") << "EntryTemporaryPermission" << QByteArray(R"({"viewPassword":true})")
-                                    << R"(expected an object, found a boolean at "viewPassword")";
+                                    << R"(expected an object, found a boolean at "viewPassword")" << RecordError::Type;
         QTest::newRow("flag as text") << "EntryPermission" << QByteArray(R"({"viewEntries":"yes"})")
-                                      << R"(expected a boolean, found a text at "viewEntries")";
+                                      << R"(expected a boolean, found a text at "viewEntries")" << RecordError::Type;
         QTest::newRow("settings as array") << "User" << QByteArray(R"({"settings":[]})")
-                                           << R"(expected an object, found an array at "settings")";
+                                           << R"(expected an object, found an array at "settings")" << RecordError::Type;
         QTest::newRow("null e-mail") << "Invitation" << QByteArray(R"({"emails":["a@b.c",null]})")
-                                     << R"(expected a text, found null at "emails[1]")";
+                                     << R"(expected a text, found null at "emails[1]")" << RecordError::Type;
         QTest::newRow("null network filter") << "SystemSettings" << QByteArray(R"({"networkFilters":[null]})")
-                                             << R"(expected an object, found null at "networkFilters[0]")";
+                                             << R"(expected an object, found null at "networkFilters[0]")" << RecordError::Type;
         QTest::newRow("groups not a list") << "AuthenticatedUser" << QByteArray(R"({"groups":{}})")
-                                           << R"(expected an array, found an object at "groups")";
+                                           << R"(expected an array, found an object at "groups")" << RecordError::Type;
         QTest::newRow("server date that is no date") << "BrimvaleAccess" << QByteArray(R"({"createdOn":"soon"})")
-                                                     << R"(not a date: "soon" at "createdOn")";
-        QTest::newRow("root is a list") << "Entry" << QByteArray("[]") << "expected an object, found an array";
+                                                     << R"(not a date: "soon" at "createdOn")" << RecordError::Format;
+        QTest::newRow("root is a list") << "Entry" << QByteArray("[]") << "expected an object, found an array" << RecordError::Type;
     }
     void strictFailures()
     {
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
         QFETCH(QString, message);
+        QFETCH(int, code);
         const auto result = test::roundTrips().value(record)(json);
         QVERIFY(!result.ok());
         QCOMPARE(result.error().message, message);
+        QCOMPARE(result.error().code, code);
     }
 
     void oneBadElementFailsTheList()

@@ -24,7 +24,7 @@ DecryptedEntry entryOf(ConnectionType kind, std::optional<std::int64_t> metaType
     DecryptedEntry e;
     e.id = "e";
     Connection c;
-    c.connectionType = enumCode(kind);
+    c.setConnectionType(kind);
     e.connection = c;
     EntryMetaData meta;
     meta.type = metaType;
@@ -61,19 +61,19 @@ private Q_SLOTS:
     void expiry()
     {
         DecryptedEntry software = entryOf(ConnectionType::DataEntry);
-        ConnectionDataEntry data;
+        DataEntryConnection data;
         data.softwareExpiration = at(-kDay);
-        software.connection->dataEntry = data;
+        software.connection->setDataEntry(data);
         QVERIFY(software.isExpired(kNow));
 
         DecryptedEntry passport = entryOf(ConnectionType::DataEntry);
-        ConnectionDataEntry later;
+        DataEntryConnection later;
         later.passportExpiration = at(kDay);
-        passport.connection->dataEntry = later;
+        passport.connection->setDataEntry(later);
         QVERIFY(!passport.isExpired(kNow));
 
         DecryptedEntry status = entryOf(ConnectionType::Credential);
-        status.connection->status = "{7B926104-9C7E-4c91-BDAC-DFCCC36B8D70}";
+        status.connection->setStatus("{7B926104-9C7E-4c91-BDAC-DFCCC36B8D70}");
         QVERIFY(status.isExpired(kNow));
         QVERIFY(!DecryptedEntry().isExpired(kNow));
     }
@@ -98,7 +98,7 @@ private Q_SLOTS:
         DecryptedEntry e = entryOf(ConnectionType::Credential);
         ConnectionMetaInformation meta;
         meta.expiration = at(offset);
-        e.connection->metaInformation = meta;
+        e.connection->setMetaInformation(meta);
         QCOMPARE(e.isExpired(kNow), expired);
         QCOMPARE(e.isExpiring(kNow), expiring);
         QCOMPARE(e.expiringInDays(kNow), days);
@@ -107,13 +107,13 @@ private Q_SLOTS:
     void banner()
     {
         DecryptedEntry e = entryOf(ConnectionType::Credential);
-        e.connection->status = "{B299F468-BC24-43cb-9417-4FEDFC813E7C}";
+        e.connection->setStatus("{B299F468-BC24-43cb-9417-4FEDFC813E7C}");
         QVERIFY(!e.shouldShowBanner(kNow));
-        e.connection->status = "";
+        e.connection->setStatus("");
         QVERIFY(!e.shouldShowBanner(kNow));
-        e.connection->status = "{custom-status}";
+        e.connection->setStatus("{custom-status}");
         QVERIFY(e.shouldShowBanner(kNow));
-        e.connection->status.reset();
+        e.connection->setStatus(std::nullopt);
         EntryState broken;
         broken.isBroken = true;
         e.resolvedState = broken;
@@ -135,9 +135,9 @@ private Q_SLOTS:
         QFETCH(bool, newServer);
         QFETCH(bool, supported);
         DecryptedEntry e = entryOf(ConnectionType::Credential);
-        ConnectionCredentials c;
+        CredentialsConnection c;
         c.credentialType = credential;
-        e.connection->credentials = c;
+        e.connection->setCredentials(c);
         QCOMPARE(e.isSupportedPelm(newServer), supported);
         QVERIFY(!entryOf(ConnectionType::Host).isSupportedPelm(true));
         QVERIFY(entryOf(ConnectionType::Host).isSession());
@@ -177,10 +177,10 @@ private Q_SLOTS:
         e.aggregatedUserPermissions = p;
         QVERIFY(e.isRestrictedEntry());
         e.sensitiveKey = "s";
-        e.connection->name = "original";
+        e.connection->setName("original");
         DecryptedEntry copy = e.clone();
-        copy.connection->name = "changed";
-        QCOMPARE(*e.connection->name, QString("original"));
+        copy.connection->setName("changed");
+        QCOMPARE(*e.connection->name(), QString("original"));
         QVERIFY(!copy.sensitiveKey);
         QCOMPARE(DecryptedEntry::labelKeyOf(26), QString("ConnectionType.Credential"));
     }

@@ -17,7 +17,7 @@ DecryptedEntry entry(const QString& id, std::int64_t version)
     meta.sensitiveKey = QString::fromLatin1(QByteArray("sensitive-key-bytes").toBase64());
     e.metadata = meta;
     Connection c;
-    c.metaInformation = ConnectionMetaInformation();
+    c.setMetaInformation(ConnectionMetaInformation());
     e.connection = c;
     return e;
 }
@@ -155,7 +155,7 @@ private Q_SLOTS:
     void hiddenCustomFieldsAreSealed()
     {
         DecryptedEntry e = entry("a", 5);
-        ConnectionMetaInformation& meta = *e.connection->metaInformation;
+        ConnectionMetaInformation& meta = *e.connection->editMetaInformation();
         meta.customField1Hidden = true;
         meta.customField1Value = QString::fromUtf8("Zürich – 東京 🔑");
         meta.customField2Hidden = true;
@@ -171,7 +171,7 @@ private Q_SLOTS:
         meta.customFieldEntities = QList<CustomFieldEntity>{typedHidden, flaggedHidden};
         m_serverEntriesOpen = false; // the migrated copies stay in the list
         const auto outcome = migrate({e}, vaultAt(5));
-        const ConnectionMetaInformation& after = *outcome.decryptedEntries.first().connection->metaInformation;
+        const ConnectionMetaInformation& after = *outcome.decryptedEntries.first().connection->metaInformation();
         // Sealed as UTF-8, then emptied.
         QCOMPARE(m_sealed.first(), QString::fromUtf8("Zürich – 東京 🔑").toUtf8());
         QCOMPARE(*after.customField1Value, QString(""));
@@ -187,26 +187,26 @@ private Q_SLOTS:
     {
         DecryptedEntry e = entry("a", 5);
         e.metadata->sensitiveKey = QString::fromLatin1(QByteArray("wrong").toBase64());
-        e.connection->metaInformation->customField1Hidden = true;
-        e.connection->metaInformation->customField1Value = "keep me";
+        e.connection->editMetaInformation()->customField1Hidden = true;
+        e.connection->editMetaInformation()->customField1Value = "keep me";
         m_serverEntriesOpen = false;
         const auto outcome = migrate({e}, vaultAt(5));
-        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation->customField1Value, QString("keep me"));
-        QVERIFY(!outcome.decryptedEntries.first().connection->metaInformation->safeCustomField1ValueSensitive);
+        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value, QString("keep me"));
+        QVERIFY(!outcome.decryptedEntries.first().connection->metaInformation()->safeCustomField1ValueSensitive);
     }
 
     void unansweredMigrationChangesNothing()
     {
         m_serverAnswers = false;
         DecryptedEntry e = entry("a", 5);
-        e.connection->metaInformation->customField1Hidden = true;
-        e.connection->metaInformation->customField1Value = "secret";
+        e.connection->editMetaInformation()->customField1Hidden = true;
+        e.connection->editMetaInformation()->customField1Value = "secret";
         const auto outcome = migrate({e}, vaultAt(4));
         QVERIFY(!outcome.isMigrated);
         QCOMPARE(m_sent.size(), 1);
         QCOMPARE(*outcome.vault.version, 4);
         QCOMPARE(*outcome.decryptedEntries.first().metadata->vaultVersion, 5);
-        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation->customField1Value, QString("secret"));
+        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value, QString("secret"));
         QCOMPARE(m_updates, 0);
     }
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Turns record tables (*.rec) into C++: one header and one source per table file.
 
-Each record is described once, as a table of fields; its struct, JSON reader and writer, and the
-stored form of the per-space cache all come from that table. Enumerations are lists of
-(member, code). The format is documented in src/records/README.md.
+Each record is described once, as a table of fields; its struct (plain, or a sparse store of the
+fields present), JSON reader and writer, the stored form of the per-space cache and its property
+search all come from that table. Enumerations are lists of (member, code). The format is
+documented in src/records/README.md.
 
 Usage: recordgen.py --root SRC_RECORDS_DIR --out GENERATED_DIR TABLE.rec...
 Writes GENERATED_DIR/records/<table path without .rec>.h and .cpp, each only when its text changed.
@@ -17,6 +18,7 @@ import sys
 SCALARS = {
     "text": "QString",
     "int": "std::int64_t",
+    "real": "double",
     "bool": "bool",
     "date": "DateTime",
     "netdate": "DateTime",
@@ -24,10 +26,19 @@ SCALARS = {
     "isarmap": "IsarMapEntity",
 }
 FIELD_ATTRS = {"key", "default", "init", "storeDefault", "json", "store", "storeEnum", "companion"}
-FIELD_FLAGS = {"set", "writeIfSet"}
+FIELD_FLAGS = {"set", "writeIfSet", "secret"}
 RECORD_ATTRS = {"store", "index", "query", "reader", "writer", "jsonKey"}
-RECORD_FLAGS = {"autokey"}
+RECORD_FLAGS = {"autokey", "sparse"}
+# Kinds a search compares by their text form; records and lists of records are searched by their
+# own lists. Booleans, enumerations and the maps never take part.
+SEARCHED_SCALARS = {"text", "int", "real", "date", "netdate", "raw"}
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+# A field named by its JSON key may meet a C++ keyword ("Template"): it takes a trailing "_".
+CPP_KEYWORDS = set("""alignas alignof and asm auto bool break case catch char class concept const consteval
+    constexpr constinit continue decltype default delete do double else enum explicit export extern false
+    float for friend goto if inline int long mutable namespace new noexcept not nullptr operator or private
+    protected public register requires return short signed sizeof static struct switch template this
+    throw true try typedef typeid typename union unsigned using virtual void volatile while xor""".split())
 PLAIN_KEY = re.compile(r"^[\x21\x23-\x5b\x5d-\x7e]+$")  # printable ASCII without '"' and '\'
 
 
@@ -55,12 +66,15 @@ class Field:
     def __init__(self, record, name, type_text, attrs, flags, where):
         if not IDENT.match(name):
             raise TableError(f"{where}: bad field name '{name}'")
+        if name in CPP_KEYWORDS:
+            raise TableError(f"{where}: '{name}' is a C++ keyword; name the field '{name}_'")
         self.record = record
         self.name = name
         self.where = where
         self.type = Type(type_text, where)
         self.set = "set" in flags
         self.write_if_set = "writeIfSet" in flags
+        self.secret = "secret" in flags
         self.key = attrs.get("key", name)
         if not PLAIN_KEY.match(self.key):
             raise TableError(f"{where}: JSON key '{self.key}' must be plain ASCII")
@@ -75,6 +89,20 @@ class Field:
         self.companion = attrs.get("companion")
         if self.set and self.write_if_set:
             raise TableError(f"{where}: a field that is always set cannot be written only when set")
+
+    @property
+    def sparse(self):
+        """Kept in the sparse store of its record (reached through accessors)."""
+        return self.record.sparse
+
+    @property
+    def id(self):
+        return self.record.own_fields.index(self)
+
+    @property
+    def cap(self):
+        bare = self.name.rstrip("_")
+        return bare[0].upper() + bare[1:]
 
     @property
     def reads(self):
@@ -94,6 +122,7 @@ class Record:
         self.where = where
         self.own_fields = []
         self.methods = []
+        self.search = None  # field names in search order; None: the record searches nothing
         self.store_order = None
         self.store = attrs.get("store", "none")
         if self.store not in ("none", "embedded", "collection"):
@@ -104,6 +133,7 @@ class Record:
         self.writer = attrs.get("writer", "yes") == "yes"
         self.json_key = attrs.get("jsonKey")
         self.autokey = "autokey" in flags or self.store == "collection"
+        self.sparse = "sparse" in flags
 
     def chain(self):
         out = []
@@ -224,6 +254,9 @@ def parse_table(path, rel):
             if words[0] == "storeOrder":
                 current.store_order = words[1:]
                 continue
+            if words[0] == "search":
+                current.search = (current.search or []) + [(w, where) for w in words[1:]]
+                continue
             attrs, flags = split_attrs(words[2:], FIELD_ATTRS, FIELD_FLAGS, where)
             current.own_fields.append(Field(current, words[0], words[1], attrs, flags, where))
     return table
@@ -280,6 +313,50 @@ class Model:
                 for f in r.stored_fields():
                     if f.set and f.default == "now" and f.store_default is None:
                         raise TableError(f"{f.where}: a stored field that defaults to now needs storeDefault")
+            if r.sparse:
+                self.check_sparse(r)
+            self.check_search(r)
+
+    def check_sparse(self, r):
+        if any(b.sparse for b in r.chain()[:-1]):
+            raise TableError(f"{r.where}: a sparse record cannot derive from another sparse record")
+        if len(r.own_fields) > 65535:
+            raise TableError(f"{r.where}: too many fields for a sparse record")
+        for f in r.own_fields:
+            if f.set or f.init is not None:
+                raise TableError(f"{f.where}: the fields of a sparse record hold no value until one is set")
+            if f.name in ("extras", "isarId") or f.name.startswith(("set", "edit")):
+                raise TableError(f"{f.where}: '{f.name}' would clash with the accessors of a sparse record")
+
+    def check_search(self, r):
+        if r.search is None:
+            return
+        fields = {f.name: f for f in r.fields}
+        seen = set()
+        for name, where in r.search:
+            f = fields.get(name)
+            if f is None:
+                raise TableError(f"{where}: search names '{name}', which is no field of {r.name}")
+            if name in seen:
+                raise TableError(f"{where}: search names '{name}' twice")
+            seen.add(name)
+            if f.secret:
+                raise TableError(f"{where}: '{name}' is a stored secret; a search never compares it")
+            if f.key == "Cid" or f.name == "cid":
+                raise TableError(f"{where}: 'Cid' never takes part in a search")
+            if self.search_kind(f) is None:
+                raise TableError(f"{where}: '{name}' ({f.type.text}) cannot take part in a search")
+
+    def search_kind(self, f):
+        """'property' (compared by its text form), 'nested' (its own search) or None."""
+        t = f.type
+        if t.container == "map":
+            return None
+        if t.elem in self.records:
+            return "nested"
+        if t.container == "list":
+            return "property" if t.elem == "text" else None
+        return "property" if t.elem in SEARCHED_SCALARS else None
 
     def check_type(self, f):
         name = f.type.elem
@@ -319,6 +396,17 @@ class Model:
             return v
         return self.optional_cpp(f.type.elem if not f.type.container else "", v)
 
+    # ---- how generated code reaches a field (plain member, or a sparse record's accessors) ----
+
+    def get(self, f, obj="r"):
+        return f"{obj}.{f.name}()" if f.sparse else f"{obj}.{f.name}"
+
+    def target(self, f, obj="r"):
+        return f"{obj}.edit{f.cap}()" if f.sparse else f"{obj}.{f.name}"
+
+    def assign(self, f, value, obj="r"):
+        return f"{obj}.set{f.cap}({value});" if f.sparse else f"{obj}.{f.name} = {value};"
+
     def literal(self, f, value, where):
         t = f.type
         if value == "now":
@@ -335,6 +423,9 @@ class Model:
         if k == "int":
             int(value)
             return f"std::int64_t({value})"
+        if k == "real":
+            float(value)
+            return f"double({value})"
         if k == "bool":
             if value not in ("true", "false"):
                 raise TableError(f"{where}: boolean default must be true or false")
@@ -381,6 +472,8 @@ def header_text(model, table):
         '#include "core/EnumTable.h"',
         '#include "records/RecordTypes.h"',
     ]
+    if any(isinstance(item, Record) and item.sparse for item in table.items):
+        out.append('#include "records/SparseFields.h"')
     out += [f'#include "{d}"' for d in sorted(deps)]
     out += [f'#include "{i}"' for i in table.includes]
     out += ["", "#include <array>", "#include <string_view>", "", "namespace korvane::records {", ""]
@@ -419,15 +512,27 @@ def enum_text(e):
 def record_header(model, r):
     n = r.name
     lines = [f"struct {n}{' : ' + r.base_name if r.base_name else ''} {{"]
-    for f in r.own_fields:
-        init = f.init if f.init is not None else (f.default if f.set and f.default not in (None, "now") else None)
-        if f.set and init is not None:
-            lit = model.literal(f, init, f.where).replace("ctx.now()", "DateTime()")
-            lines.append(f"    {model.member_cpp(f)} {f.name} = {lit};")
-        elif f.set and f.type.elem in ("int", "bool") and not f.type.container:
-            lines.append(f"    {model.member_cpp(f)} {f.name} = {{}};")
-        else:
-            lines.append(f"    {model.member_cpp(f)} {f.name};")
+    if r.sparse:
+        lines.append("    /// How each field's slot is copied, moved, destroyed and compared, by field id.")
+        lines.append("    struct SparseLayout {")
+        lines.append(f"        static const SparseSlotOps* const ops[{len(r.own_fields)}];")
+        lines.append("    };")
+        lines.append("")
+        for f in r.own_fields:
+            t = model.member_cpp(f)
+            lines.append(f"    const {t}& {f.name}() const {{ return m_fields.get<{t}>({f.id}); }}")
+            lines.append(f"    void set{f.cap}({t} v) {{ m_fields.set({f.id}, std::move(v)); }}")
+            lines.append(f"    {t}& edit{f.cap}() {{ return m_fields.edit<{t}>({f.id}); }}")
+    else:
+        for f in r.own_fields:
+            init = f.init if f.init is not None else (f.default if f.set and f.default not in (None, "now") else None)
+            if f.set and init is not None:
+                lit = model.literal(f, init, f.where).replace("ctx.now()", "DateTime()")
+                lines.append(f"    {model.member_cpp(f)} {f.name} = {lit};")
+            elif f.set and f.type.elem in ("int", "bool", "real") and not f.type.container:
+                lines.append(f"    {model.member_cpp(f)} {f.name} = {{}};")
+            else:
+                lines.append(f"    {model.member_cpp(f)} {f.name};")
     if r.declares_key:
         lines.append("    /// The store's key; kAutoIncrementKey until the record is put.")
         lines.append("    std::int64_t isarId = kAutoIncrementKey;")
@@ -451,7 +556,20 @@ def record_header(model, r):
     if r.store == "collection":
         lines.append("    StoredForm toStored() const;")
         lines.append(f"    static Result<{n}> fromStored(const StoredForm& form);")
+    lines.append("    /// Whether the query occurs in one of the properties the table's search lists (false when")
+    lines.append("    /// it lists none).")
+    lines.append("    bool searchInProperties(const QString& query) const;")
     lines.append(f"    bool operator==(const {n}&) const = default;")
+    if r.sparse:
+        lines.append("")
+        lines.append("private:")
+        if r.reader:
+            lines.append(f"    friend bool readRecord(ReadContext& ctx, const JsonIn& in, {n}& r);")
+        if r.writer:
+            lines.append(f"    friend void writeRecord(JsonWriter& w, const {n}& r);")
+        lines.append(f"    friend bool searchRecord(const TextQuery& q, const {n}& r, int depth);")
+        lines.append("")
+        lines.append(f"    SparseFields<SparseLayout> m_fields;")
     lines.append("};")
     lines.append("")
     if r.reader:
@@ -461,6 +579,8 @@ def record_header(model, r):
     if r.stored:
         lines.append(f"bool readStoredRecord(ReadContext& ctx, const JsonIn& in, {n}& r);")
         lines.append(f"void writeStoredRecord(JsonWriter& w, const {n}& r);")
+    lines.append(f"/// The search of the record at nesting depth `depth` (the searched record is 1).")
+    lines.append(f"bool searchRecord(const TextQuery& q, const {n}& r, int depth);")
     lines.append("")
     return lines
 
@@ -486,17 +606,37 @@ def source_text(model, table):
 
 
 def dispatch(cases, indent="        "):
-    """A switch on the key's length, then exact comparisons."""
+    """A switch on the key's length, then on the characters that tell the keys of that length
+    apart, then one exact comparison: a record of hundreds of keys finds each in a few steps."""
     by_len = {}
     for key, body in cases:
-        by_len.setdefault(len(key.encode("utf-8")), []).append((key, body))
+        by_len.setdefault(len(key.encode("utf-8")), []).append((key.encode("utf-8"), key, body))
     lines = [f"{indent}switch (key.size()) {{"]
     for length in sorted(by_len):
         lines.append(f"{indent}case {length}:")
-        for key, body in by_len[length]:
-            lines.append(f"{indent}    if (key == {cpp_string(key)}) {{")
-            lines += [f"{indent}        {b}" for b in body]
-            lines.append(f"{indent}    }}")
+        lines += key_tree(by_len[length], indent + "    ")
+        lines.append(f"{indent}    break;")
+    lines.append(f"{indent}}}")
+    return lines
+
+
+def key_tree(items, indent):
+    if len(items) == 1:
+        _, key, body = items[0]
+        lines = [f"{indent}if (key == {cpp_string(key)}) {{"]
+        lines += [f"{indent}    {b}" for b in body]
+        lines.append(f"{indent}}}")
+        return lines
+    length = len(items[0][0])
+    position = max(range(length), key=lambda p: (len({k[p] for k, _, _ in items}), -p))
+    groups = {}
+    for item in items:
+        groups.setdefault(item[0][position], []).append(item)
+    lines = [f"{indent}switch (key[{position}]) {{"]
+    for byte in sorted(groups):
+        shown = chr(byte) if 0x20 < byte < 0x7f and chr(byte) not in "\\'" else "?"
+        lines.append(f"{indent}case {byte}: // '{shown}'")
+        lines += key_tree(groups[byte], indent + "    ")
         lines.append(f"{indent}    break;")
     lines.append(f"{indent}}}")
     return lines
@@ -504,36 +644,46 @@ def dispatch(cases, indent="        "):
 
 def read_field_body(model, f, mode, null_value):
     key = cpp_string(f.key if mode == "JsonMode" else f.name)
+    target = model.target(f)
     if mode == "JsonMode" and f.type.elem == "netdate":
-        call = f"readNetDate(ctx, v, r.{f.name})"
+        call = f"readNetDate(ctx, v, {target})"
     elif mode == "StoreMode" and f.type.elem in model.enums and f.store_enum == "name":
-        call = f"readEnumName(ctx, v, r.{f.name})"
+        call = f"readEnumName(ctx, v, {target})"
     else:
-        call = f"read({mode}{{}}, ctx, v, r.{f.name})"
+        call = f"read({mode}{{}}, ctx, v, {target})"
     body = []
     if null_value is not None:
-        body += [f"if (isNull(v)) {{ r.{f.name} = {null_value}; return true; }}"]
+        body += [f"if (isNull(v)) {{ {model.assign(f, null_value)} return true; }}"]
     elif f.set:
-        body += [f"if (isNull(v)) {{ r.{f.name} = {{}}; return true; }}"]
+        body += [f"if (isNull(v)) {{ {model.assign(f, '{}')} return true; }}"]
+    elif f.sparse:
+        # A null leaves no slot behind.
+        body += [f"if (isNull(v)) {{ {model.assign(f, 'std::nullopt')} return true; }}"]
     body.append(f"return {call} || ctx.at({key});")
     return body
 
 
-def write_field_lines(model, f, mode):
+def write_field_lines(model, f, mode, value_of=None):
+    """The lines writing one field; `value_of` spells the field's value (default: its member)."""
     key = f.key if mode == "JsonMode" else f.name
+    v = value_of or model.get(f)
     lines = []
     if mode == "JsonMode" and f.type.elem == "netdate":
-        value = f"writeNetDate(w, r.{f.name});"
+        value = f"writeNetDate(w, {v});"
     elif mode == "StoreMode" and f.type.elem in model.enums and f.store_enum == "name":
-        value = f"writeEnumName(w, r.{f.name});"
+        value = f"writeEnumName(w, {v});"
     elif mode == "StoreMode" and f.companion:
-        value = f"writeCompanion(w, r.{f.companion}, r.{f.name});"
+        companion = next(c for c in f.record.fields if c.name == f.companion)
+        value = f"writeCompanion(w, {model.get(companion)}, {v});"
     else:
-        value = f"write({mode}{{}}, w, r.{f.name});"
+        value = f"write({mode}{{}}, w, {v});"
     if f.write_if_set and mode == "JsonMode":
-        lines.append(f"    if (r.{f.name}) {{")
-        lines.append(f"        w.plainKey({cpp_string(key)});")
-        lines.append(f"        write({mode}{{}}, w, *r.{f.name});")
+        lines.append("    {")
+        lines.append(f"        const auto& value = {v};")
+        lines.append("        if (value) {")
+        lines.append(f"            w.plainKey({cpp_string(key)});")
+        lines.append(f"            write({mode}{{}}, w, *value);")
+        lines.append("        }")
         lines.append("    }")
     else:
         lines.append(f"    w.plainKey({cpp_string(key)});")
@@ -541,19 +691,87 @@ def write_field_lines(model, f, mode):
     return lines
 
 
+def search_lines(model, r):
+    """The body of a record's search."""
+    n = r.name
+    out = [f"bool searchRecord(const TextQuery& q, const {n}& r, int depth)", "{"]
+    if not r.search:
+        out += ["    (void)q;", "    (void)r;", "    (void)depth;", "    return false;", "}", ""]
+        return out
+    out.append("    if (depth > ReadContext::kMaxDepth)")
+    out.append("        return false;")
+    items = [(next(f for f in r.fields if f.name == name)) for name, _ in r.search]
+
+    def term(f, value):
+        if model.search_kind(f) == "property":
+            return f"searchProperty(q, {value})"
+        return f"searchNested(q, {value}, depth)"
+
+    slotted = [f for f in items if f.sparse and f.record is r]
+    ordered = [f for f in items if f not in slotted]
+    if slotted:
+        # The walk goes over the fields present, in field order; as the answer is whether any
+        # listed item matches, the order changes only the time it takes.
+        if any(model.search_kind(f) == "property" for f in items):
+            out.append("    // An absent property is compared as the empty text.")
+            out.append("    if (q.isEmpty())")
+            out.append("        return true;")
+        for f in ordered:
+            out.append(f"    if ({term(f, model.get(f))})")
+            out.append("        return true;")
+        out.append(f"    for (const SparseSlot& slot : r.m_fields)")
+        out.append(f"        if (const SparseSearch search = k{n}Search[slot.id]; search && search(q, slot.value, depth))")
+        out.append("            return true;")
+        out.append("    return false;")
+    else:
+        terms = [term(f, model.get(f)) for f in items]
+        out.append("    return " + "\n        || ".join(terms) + ";")
+    out += ["}", ""]
+    return out
+
+
+def sparse_tables(model, r):
+    """The per-record tables of a sparse record: slot operations, and the search by field id."""
+    n = r.name
+    out = [f"const SparseSlotOps* const {n}::SparseLayout::ops[{len(r.own_fields)}] = {{"]
+    for f in r.own_fields:
+        out.append(f"    sparseSlotOps<{model.member_cpp(f)}>(), // {f.key}")
+    out.append("};")
+    out.append("")
+    searched = {name for name, _ in (r.search or [])}
+    if searched:
+        out.append("namespace {")
+        out.append(f"constexpr SparseSearch k{n}Search[{len(r.own_fields)}] = {{")
+        for f in r.own_fields:
+            if f.name not in searched:
+                out.append(f"    nullptr, // {f.key}")
+            elif model.search_kind(f) == "property":
+                out.append(f"    &searchSlotProperty<{model.member_cpp(f)}>, // {f.key}")
+            else:
+                out.append(f"    &searchSlotNested<{model.member_cpp(f)}>, // {f.key}")
+        out.append("};")
+        out.append("} // namespace")
+        out.append("")
+    return out
+
+
 def record_source(model, r):
     n = r.name
     fields = r.fields
     out = []
+    if r.sparse:
+        out += sparse_tables(model, r)
     if r.reader:
         out.append(f"bool readRecord(ReadContext& ctx, const JsonIn& in, {n}& r)")
         out.append("{")
+        if r.sparse:
+            out.append("    r.m_fields.reserve(countPresent(in));")
         for f in fields:
             if f.default is not None and (f.reads or f.json == "no"):
-                out.append(f"    r.{f.name} = {model.literal(f, f.default, f.where)};")
+                out.append("    " + model.assign(f, model.literal(f, f.default, f.where)))
         if r.json_key is not None:
             out.append(f"    r.isarId = {int(r.json_key)};")
-        out.append("    return forEachField(ctx, in, [&ctx, &r](std::string_view key, JsonElement v) -> bool {")
+        out.append("    const bool ok = forEachField(ctx, in, [&ctx, &r](std::string_view key, JsonElement v) -> bool {")
         cases = []
         for f in fields:
             if not f.reads:
@@ -565,6 +783,11 @@ def record_source(model, r):
         out.append("        keepUnknown(key, v, r.extras);")
         out.append("        return true;")
         out.append("    });")
+        out.append("    if (ok)")
+        out.append("        settleExtras(r.extras);")
+        if r.sparse:
+            out.append("    r.m_fields.squeeze();")
+        out.append("    return ok;")
         out.append("}")
         out.append("")
         out.append(f"Result<{n}> {n}::fromJson(QByteArrayView json, const ReadOptions& options)")
@@ -574,9 +797,25 @@ def record_source(model, r):
     if r.writer:
         out.append(f"void writeRecord(JsonWriter& w, const {n}& r)")
         out.append("{")
+        out.append("    const WriteDepth depth;")
+        out.append("    if (!depth.ok()) {")
+        out.append("        w.null();")
+        out.append("        return;")
+        out.append("    }")
         out.append("    w.beginObject();")
+        walking = False
         for f in fields:
-            if f.writes:
+            if not f.writes:
+                continue
+            if f.sparse and f.record is r:
+                # The present fields are walked beside the table, each looked at once.
+                if not walking:
+                    out.append("    const SparseSlot* slot = r.m_fields.begin();")
+                    out.append("    const SparseSlot* const end = r.m_fields.end();")
+                    walking = True
+                value = f"slotValue<{model.member_cpp(f)}>(slot, end, {f.id})"
+                out += write_field_lines(model, f, "JsonMode", value)
+            else:
                 out += write_field_lines(model, f, "JsonMode")
         out.append("    writeExtras(w, r.extras);")
         out.append("    w.endObject();")
@@ -596,7 +835,7 @@ def record_source(model, r):
                 value = f.default
             if value is not None:
                 nulls[f.name] = model.literal(f, value, f.where)
-                out.append(f"    r.{f.name} = {nulls[f.name]};")
+                out.append("    " + model.assign(f, nulls[f.name]))
         out.append("    return forEachField(ctx, in, [&ctx, &r](std::string_view key, JsonElement v) -> bool {")
         cases = [(f.name, read_field_body(model, f, "StoreMode", nulls.get(f.name))) for f in sf]
         cases.append(("@unknown", ["return readStoredExtras(ctx, v, r.extras) || ctx.at(key);"]))
@@ -607,6 +846,11 @@ def record_source(model, r):
         out.append("")
         out.append(f"void writeStoredRecord(JsonWriter& w, const {n}& r)")
         out.append("{")
+        out.append("    const WriteDepth depth;")
+        out.append("    if (!depth.ok()) {")
+        out.append("        w.null();")
+        out.append("        return;")
+        out.append("    }")
         out.append("    w.beginObject();")
         for f in sf:
             out += write_field_lines(model, f, "StoreMode")
@@ -620,6 +864,7 @@ def record_source(model, r):
         out.append(f"Result<QByteArray> {n}::storedProperty(const QByteArray& storedJson, int id)")
         out.append("{\n    return readStoredProperty(storedJson, storedProperties.data(), int(storedProperties.size()), id);\n}\n")
     if r.store == "collection":
+        by_name = {f.name: f for f in r.fields}
         out.append(f"StoredForm {n}::toStored() const")
         out.append("{")
         out.append("    StoredForm form;")
@@ -627,7 +872,10 @@ def record_source(model, r):
         out.append("    form.json = writeStoredDocument(*this);")
         for spec in r.indexes + r.queries:
             name, _, field = spec.partition(":")
-            out.append(f"    form.indexes.append(StoredIndex{{QStringLiteral({cpp_string(name)}), {field}}});")
+            if field not in by_name:
+                raise TableError(f"{r.where}: index or query of unknown field '{field}'")
+            value = f"{field}()" if by_name[field].sparse else field
+            out.append(f"    form.indexes.append(StoredIndex{{QStringLiteral({cpp_string(name)}), {value}}});")
         out.append("    return form;")
         out.append("}")
         out.append("")
@@ -641,6 +889,12 @@ def record_source(model, r):
         out.append("    return record;")
         out.append("}")
         out.append("")
+    out += search_lines(model, r)
+    out.append(f"bool {n}::searchInProperties(const QString& query) const")
+    out.append("{")
+    out.append("    return searchRecord(TextQuery(query), *this, 1);")
+    out.append("}")
+    out.append("")
     return out
 
 

@@ -29,9 +29,9 @@ bool before(const std::optional<DateTime>& date, const DateTime& now)
 // Whole days of (now + 30 days) - expiry, the fraction dropped toward zero.
 std::optional<std::int64_t> daysLeftMeasure(const DecryptedEntry& e, const DateTime& now)
 {
-    if (!e.connection || !e.connection->metaInformation)
+    if (!e.connection || !e.connection->metaInformation())
         return std::nullopt;
-    const auto expiry = dateOf(e.connection->metaInformation->expiration);
+    const auto expiry = dateOf(e.connection->metaInformation()->expiration);
     if (!expiry)
         return std::nullopt;
     const std::int64_t diff = now.toUtcMicros() + 30 * kDayMicros - expiry->toUtcMicros();
@@ -51,7 +51,7 @@ std::optional<ConnectionType> kindOf(const DecryptedEntry& e)
 {
     if (!e.connection)
         return std::nullopt;
-    return e.connection->type();
+    return e.connection->connectionType();
 }
 
 } // namespace
@@ -103,15 +103,15 @@ bool DecryptedEntry::isExpired(const DateTime& now) const
 {
     if (!connection)
         return false;
-    if (connection->metaInformation && before(dateOf(connection->metaInformation->expiration), now))
+    if (connection->metaInformation() && before(dateOf(connection->metaInformation()->expiration), now))
         return true;
-    if (connection->dataEntry) {
-        const auto software = dateOf(connection->dataEntry->softwareExpiration);
-        const auto date = software ? software : dateOf(connection->dataEntry->passportExpiration);
+    if (const auto& data = connection->dataEntry()) {
+        const auto software = dateOf(data->softwareExpiration);
+        const auto date = software ? software : dateOf(data->passportExpiration);
         if (before(date, now))
             return true;
     }
-    return connection->status == kExpiredStatus;
+    return connection->status() == kExpiredStatus;
 }
 
 bool DecryptedEntry::isExpiring(const DateTime& now) const
@@ -128,16 +128,19 @@ int DecryptedEntry::expiringInDays(const DateTime& now) const
 
 DateTime DecryptedEntry::getExpirationDateString(const DateTime& now) const
 {
-    if (connection && connection->status == kExpiredStatus)
+    if (connection && connection->status() == kExpiredStatus)
         return audit && audit->modifiedDate ? *audit->modifiedDate : now;
-    if (connection && connection->metaInformation) {
-        const auto expiry = dateOf(connection->metaInformation->expiration);
+    if (connection && connection->metaInformation()) {
+        const auto expiry = dateOf(connection->metaInformation()->expiration);
         if (before(expiry, now))
             return expiry->toLocal();
     }
-    if (kindOf(*this) == ConnectionType::Credential && connection->credentials && connection->credentials->passwordList) {
-        for (const PasswordListItem& item : *connection->credentials->passwordList) {
-            const auto date = dateOf(item.expirationDateTimeString);
+    const auto& credentials = connection ? connection->credentials() : sparseEmptyValue<Nested<CredentialsConnection>>();
+    if (kindOf(*this) == ConnectionType::Credential && credentials && credentials->passwordList) {
+        for (const Nested<PasswordListItem>& item : *credentials->passwordList) {
+            if (!item)
+                continue;
+            const auto date = dateOf(item->expirationDateTimeString);
             if (before(date, now))
                 return *date;
         }
@@ -176,7 +179,10 @@ bool DecryptedEntry::shouldShowBanner(const DateTime& now) const
         return true;
     if (isExpired(now))
         return true;
-    return connection && connection->status && !connection->status->isEmpty() && *connection->status != kDefaultStatus;
+    if (!connection)
+        return false;
+    const auto& status = connection->status();
+    return status && !status->isEmpty() && *status != kDefaultStatus;
 }
 
 bool DecryptedEntry::shouldOpenWithTollarinOrSkiffway(bool supportedHere) const { return isSession() || !supportedHere; }
@@ -194,11 +200,11 @@ bool DecryptedEntry::isSupportedPelm(bool versionSupportsEditing) const
     case C::Document:
         return versionSupportsEditing;
     case C::DataEntry:
-        return (connection->connectionSubType == QStringLiteral("SecureNote") ||
-                connection->connectionSubType == QStringLiteral("CreditCard")) &&
+        return (connection->connectionSubType() == QStringLiteral("SecureNote") ||
+                connection->connectionSubType() == QStringLiteral("CreditCard")) &&
                versionSupportsEditing;
     case C::Credential: {
-        const auto credential = connection->credentials ? connection->credentials->credentialType : std::nullopt;
+        const auto credential = connection->credentials() ? connection->credentials()->credentialType : std::nullopt;
         if (credential && *credential != enumCode(CredentialResolverConnectionType::Default) &&
             *credential != enumCode(CredentialResolverConnectionType::AccessCode))
             return false;

@@ -1,15 +1,7 @@
 // Small rules of the server records the local layers read.
-#include "records/server/Connection.h"
 #include "records/server/ServerUser.h"
 
 namespace korvane::records {
-
-std::optional<ConnectionType> Connection::type() const
-{
-    if (!connectionType)
-        return std::nullopt;
-    return enumFromCode<ConnectionType>(int(*connectionType));
-}
 
 bool UserEntity::forbidsOffline() const
 {

@@ -59,7 +59,7 @@ void TroubleShootService::basicTroubleShoot(DecryptedEntry& entry, const QList<D
     if (!meta->connectionType || *meta->connectionType < 0 || *meta->connectionType >= kinds)
         setBit(entry, ConnectionTypeNotSet);
 
-    const std::optional<ConnectionType> kind = entry.connection->type();
+    const std::optional<ConnectionType> kind = entry.connection->connectionType();
     const std::optional<std::int64_t> type = meta->type;
     if (kind == ConnectionType::Root && type == std::optional<std::int64_t>(4)) {
         entry.unhealthyFlags = 0; // the vault root

@@ -1,0 +1,165 @@
+// The record generator's own rules, on small tables of the test's: what a search list may name,
+// what a sparse record may hold, and which search a subclass gets.
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Generated {
+    int exitCode = -1;
+    QString errors;
+    QString source; // the generated .cpp of the table
+};
+
+Generated generate(const QByteArray& table)
+{
+    Generated out;
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QTemporaryDir dir;
+    if (python.isEmpty() || !dir.isValid())
+        return out;
+    QFile file(dir.filePath(QStringLiteral("t/Table.rec")));
+    QDir(dir.path()).mkpath(QStringLiteral("t"));
+    if (!file.open(QIODevice::WriteOnly))
+        return out;
+    file.write(table);
+    file.close();
+    QProcess process;
+    process.start(python, {QStringLiteral(KORVANE_TEST_FIXTURES "/../../tools/recordgen/recordgen.py"), QStringLiteral("--root"),
+                           dir.path(), QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), file.fileName()});
+    if (!process.waitForFinished(60000))
+        return out;
+    out.exitCode = process.exitCode();
+    out.errors = QString::fromUtf8(process.readAllStandardError());
+    QFile source(dir.filePath(QStringLiteral("out/records/t/Table.cpp")));
+    if (source.open(QIODevice::ReadOnly))
+        out.source = QString::fromUtf8(source.readAll());
+    return out;
+}
+
+// The body of the generated search of one record.
+QString searchOf(const QString& source, const QString& record)
+{
+    const QString head = QStringLiteral("bool searchRecord(const TextQuery& q, const %1& r, int depth)\n{").arg(record);
+    const qsizetype at = source.indexOf(head);
+    if (at < 0)
+        return QString();
+    return source.mid(at + head.size(), source.indexOf(QStringLiteral("\n}\n"), at) - at - head.size());
+}
+
+const QByteArray kBase = R"(
+enum Colour
+  Red 0
+  Blue 1
+
+record Item
+  label  text
+
+record Base
+  cid      text  key=Cid
+  flag     bool
+  colour   Colour
+  name     text
+  port     int
+  weight   real
+  when     date
+  tags     list<text?>
+  numbers  list<int>
+  names    map<text>
+  any      raw
+  items    list<Item?>
+  item     Item
+  password text  secret
+)";
+
+} // namespace
+
+class TestRecordGen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 runs the generator");
+    }
+
+    // What a search may name: properties of the text-like kinds, records, lists of records.
+    void searchLists_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("properties and records") << QByteArray("  search name port weight when tags any items item") << QString();
+        QTest::newRow("boolean") << QByteArray("  search name flag") << "'flag' (bool) cannot take part in a search";
+        QTest::newRow("enumeration") << QByteArray("  search colour") << "'colour' (Colour) cannot take part in a search";
+        QTest::newRow("cid") << QByteArray("  search cid") << "'Cid' never takes part in a search";
+        QTest::newRow("secret") << QByteArray("  search name password") << "'password' is a stored secret; a search never compares it";
+        QTest::newRow("list of integers") << QByteArray("  search numbers") << "'numbers' (list<int>) cannot take part in a search";
+        QTest::newRow("map") << QByteArray("  search names") << "'names' (map<text>) cannot take part in a search";
+        QTest::newRow("no such field") << QByteArray("  search nothing") << "search names 'nothing', which is no field of Base";
+        QTest::newRow("twice") << QByteArray("  search name\n  search name") << "search names 'name' twice";
+    }
+    void searchLists()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, refusal);
+        const Generated g = generate(kBase + line + "\n");
+        if (refusal.isEmpty()) {
+            QCOMPARE(g.exitCode, 0);
+            QVERIFY(!searchOf(g.source, QStringLiteral("Base")).isEmpty());
+        } else {
+            QCOMPARE(g.exitCode, 1);
+            QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));
+        }
+    }
+
+    // A subclass's search replaces its base's: without a list of its own it searches nothing,
+    // with one it searches only what that list names.
+    void subclassSearch()
+    {
+        const Generated g = generate(kBase + "  search name port items\n\nrecord Quiet : Base\n\nrecord Own : Base\n  extra text\n  search extra\n");
+        QCOMPARE(g.exitCode, 0);
+        QVERIFY(searchOf(g.source, QStringLiteral("Base")).contains(QStringLiteral("searchProperty(q, r.name)")));
+        QVERIFY(searchOf(g.source, QStringLiteral("Quiet")).contains(QStringLiteral("return false;")));
+        QVERIFY(!searchOf(g.source, QStringLiteral("Quiet")).contains(QStringLiteral("searchProperty")));
+        const QString own = searchOf(g.source, QStringLiteral("Own"));
+        QVERIFY(own.contains(QStringLiteral("searchProperty(q, r.extra)")));
+        QVERIFY2(!own.contains(QStringLiteral("r.name")) && !own.contains(QStringLiteral("r.items")), qPrintable(own));
+    }
+
+    // A sparse record's fields hold no value until one is set, and it cannot nest a second store;
+    // a field named after a C++ keyword is refused with the name to use.
+    void tableRules_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted") << QByteArray("record S sparse\n  a text\n  b Colour\n  search a\n\nenum Colour\n  Red 0\n") << QString();
+        QTest::newRow("always set") << QByteArray("record S sparse\n  a text set default=\"\"\n")
+                                    << "the fields of a sparse record hold no value until one is set";
+        QTest::newRow("clashing name") << QByteArray("record S sparse\n  setup text\n") << "'setup' would clash with the accessors";
+        QTest::newRow("sparse on sparse") << QByteArray("record S sparse\n  a text\n\nrecord T : S sparse\n  b text\n")
+                                          << "a sparse record cannot derive from another sparse record";
+        QTest::newRow("keyword") << QByteArray("record S sparse\n  template text  key=Template\n")
+                                 << "'template' is a C++ keyword; name the field 'template_'";
+    }
+    void tableRules()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, refusal);
+        const Generated g = generate(table);
+        if (refusal.isEmpty()) {
+            QCOMPARE(g.exitCode, 0);
+            QVERIFY(g.source.contains(QStringLiteral("const SparseSlotOps* const S::SparseLayout::ops[2]")));
+        } else {
+            QCOMPARE(g.exitCode, 1);
+            QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));
+        }
+    }
+};
+
+KORVANE_TEST_MAIN(TestRecordGen)
+#include "tst_recordgen.moc"
