@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes to the record readers (JSON and stored forms). Reading must fail cleanly
-// or succeed; what succeeds must write a text that reads back to an equal value and the same text.
+// Feeds arbitrary bytes to the record readers (JSON and stored forms); the first byte picks the
+// record. Reading must fail cleanly or succeed; what succeeds must write a text that reads back to
+// an equal value and the same text.
 #include "records/cloud/AccessRequest.h"
 #include "records/cloud/Entry.h"
 #include "records/cloud/Message.h"
 #include "records/cloud/SignIn.h"
 #include "records/cloud/SystemSettings.h"
 #include "records/cloud/Vault.h"
+#include "records/server/Connection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const QByteArrayView input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 10) {
+    switch (data[0] % 11) {
     case 0: readJson<Entry>("Entry", input); break;
     case 1: readJson<Vault>("Vault", input); break;
     case 2: readJson<SystemSettings>("SystemSettings", input); break;
@@ -98,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6: readJson<BrimvaleAccess>("BrimvaleAccess", input); break;
     case 7: readStored<Entry>("Entry", input); break;
     case 8: readStored<Vault>("Vault", input); break;
-    default: readStored<SystemSettings>("SystemSettings", input); break;
+    case 9: readStored<SystemSettings>("SystemSettings", input); break;
+    default: readJson<Connection>("Connection", input); break;
     }
     return 0;
 }

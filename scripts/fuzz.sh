@@ -12,7 +12,7 @@ seconds="${2:-60}"
 shift $(( $# < 2 ? $# : 2 ))
 
 case "$target" in
-  fuzz_records) seeds="$root/fuzz/corpus/records"; extra=(-max_len=4096) ;;
+  fuzz_records) seeds="$root/fuzz/corpus/records"; extra=(-max_len=8192) ;;
   fuzz_crypto_decrypt) seeds="$root/fuzz/corpus/crypto"; extra=() ;;
   *) echo "unknown fuzz target: $target (fuzz_records or fuzz_crypto_decrypt)" >&2; exit 2 ;;
 esac
