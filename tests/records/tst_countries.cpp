@@ -87,7 +87,7 @@ private Q_SLOTS:
             QCOMPARE(dropdown[i].value, std::optional<QString>(CountryHelper::countries()[i].code));
             QVERIFY(!dropdown[i].vault);
             // Every name key has an English text.
-            QVERIFY2(tr_(*dropdown[i].name) != *dropdown[i].name, qPrintable(*dropdown[i].name));
+            QVERIFY2(AppLocalizations::of().exists(*dropdown[i].name), qPrintable(*dropdown[i].name));
         }
     }
 };

@@ -107,7 +107,7 @@ const QList<OptionCatalogueEntry>& OptionCatalogue::all()
 const OptionCatalogueEntry* OptionCatalogue::find(QStringView qualifiedName)
 {
     for (const OptionCatalogueEntry& entry : all())
-        if (qualifiedName == QLatin1String(entry.helper) + QLatin1Char('.') + QLatin1String(entry.function))
+        if (qualifiedName == QString(QLatin1String(entry.helper) + QLatin1Char('.') + QLatin1String(entry.function)))
             return &entry;
     return nullptr;
 }

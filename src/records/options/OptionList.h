@@ -25,13 +25,13 @@ enum class OptionValueForm {
 template <typename E>
 struct OptionRules {
     /// The members offered, in list order; empty: every member in declared order.
-    std::vector<E> offer;
+    std::vector<E> offer = {};
     /// Members left out of that order.
-    std::vector<E> omit;
+    std::vector<E> omit = {};
     /// A general key (or a plain text) shown in place of a member's own "Type_Member" key.
-    std::vector<std::pair<E, QString>> labels;
+    std::vector<std::pair<E, QString>> labels = {};
     /// A value other than the one the value form gives.
-    std::vector<std::pair<E, QString>> values;
+    std::vector<std::pair<E, QString>> values = {};
     OptionValueForm form = OptionValueForm::Position;
 };
 

@@ -24,13 +24,20 @@ OptionDropdown::OptionDropdown(QWidget* parent) : QComboBox(parent)
     connect(&m_binding, &OptionBinding::entriesChanged, this, &OptionDropdown::refill);
     connect(&m_binding, &OptionBinding::valueChosen, this, &OptionDropdown::valueChosen);
     connect(this, &QComboBox::activated, this, [this](int index) { m_binding.choose(index); });
+    // The closed box shows in italics, like its menu line, a value the list does not offer.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const auto& entries = m_binding.entries();
+        QFont f = font();
+        f.setItalic(index >= 0 && index < entries.size() && !entries[index].offered);
+        setFont(f);
+    });
     // Menus of long lists stay within a reasonable height.
     setMaxVisibleItems(12);
 }
 
 void OptionDropdown::refill()
 {
-    const QSignalBlocker blocker(this);
+    QSignalBlocker blocker(this);
     clear();
     const QList<OptionBinding::Entry>& entries = m_binding.entries();
     for (int i = 0; i < entries.size(); ++i) {
@@ -41,6 +48,8 @@ void OptionDropdown::refill()
             setItemData(i, font, Qt::FontRole);
         }
     }
+    setCurrentIndex(-1);
+    blocker.unblock();
     setCurrentIndex(m_binding.currentIndex());
 }
 

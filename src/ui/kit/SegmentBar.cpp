@@ -41,7 +41,7 @@ void SegmentBar::setDrawn(bool drawn)
 
 void SegmentBar::setCaption(const QString& caption)
 {
-    m_caption = caption;
+    m_caption = m_look.caption ? caption : QString();
     updateGeometry();
     update();
 }
