@@ -90,6 +90,15 @@ private Q_SLOTS:
         QCOMPARE(describe(rowsOf(built)), describe(expected.value(list)));
         // A list is made anew on each call: changing one copy leaves the next one as it was.
         QCOMPARE(rowsOf(OptionCatalogue::find(list)->build()), rowsOf(built));
+        // Every label key has an English text; the asset suggestions and the labels written with
+        // blanks (and the file-name list's "Inherited") are plain texts shown as they stand.
+        if (list.startsWith(QLatin1String("AssetsHelper.")))
+            return;
+        for (const DropdownValue& item : built.items()) {
+            const QString label = item.name.value_or(QString());
+            if (!label.contains(QLatin1Char(' ')) && label != QLatin1String("Inherited"))
+                QVERIFY2(AppLocalizations::of().exists(label), qPrintable(label));
+        }
     }
     void catalogueCoversTheTable()
     {
