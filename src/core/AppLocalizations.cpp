@@ -1,5 +1,6 @@
 #include "core/AppLocalizations.h"
 
+#include "core/LocaleHelper.h"
 #include "core/StringHelper.h"
 
 #include <QFile>
@@ -62,11 +63,14 @@ QString AppLocalizations::defaultTableFolder() { return QStringLiteral(":/i18n")
 
 const QStringList& AppLocalizations::supportedLanguages()
 {
-    static const QStringList languages = {
-        QStringLiteral("cs"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"),
-        QStringLiteral("fr"), QStringLiteral("hu"), QStringLiteral("it"), QStringLiteral("nl"),
-        QStringLiteral("pl"), QStringLiteral("ru"), QStringLiteral("sv"), QStringLiteral("tr"),
-        QStringLiteral("uk"), QStringLiteral("zh")};
+    // The languages of the supported locales, each once (Chinese has two locales).
+    static const QStringList languages = [] {
+        QStringList list;
+        for (const LocaleId& locale : LocaleHelper::getLocales())
+            if (!list.contains(locale.languageCode))
+                list.append(locale.languageCode);
+        return list;
+    }();
     return languages;
 }
 

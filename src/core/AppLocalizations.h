@@ -24,7 +24,7 @@ public:
 
     static QString defaultTableFolder();
 
-    /// The 15 supported locales' language codes.
+    /// The language codes of the 15 supported locales (LocaleHelper), each once.
     static const QStringList& supportedLanguages();
     /// True when the language is supported; the country is not looked at.
     static bool isSupported(const LocaleId& locale);
