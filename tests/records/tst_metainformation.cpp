@@ -49,9 +49,8 @@ private Q_SLOTS:
     }
 
     // Every key set: read and written again, the keys come back in order with their values (dates
-    // to the microsecond, local or UTC as read, the real with ".0" dropped only where it has a
-    // fraction, lists with their null items), nested records keep their keys and the keys they
-    // do not know, and unknown keys follow the known ones in their order.
+    // to the microsecond, local or UTC as read; lists with their null items), nested records keep
+    // their keys and the keys they do not know, and unknown keys follow the known ones in order.
     void fullPayloadRoundTrip()
     {
         const QByteArray in = recordFixture(QStringLiteral("metainformation_full.json"));
