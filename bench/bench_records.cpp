@@ -220,8 +220,8 @@ Connection makeTypicalEntry(int n)
     if (n % 5 == 0)
         c.setDescription(QStringLiteral("Géré par l'équipe réseau, salle %1").arg(n % 12));
     ConnectionMetaInformation meta;
-    meta.customField1Value = QStringLiteral("asset-%1").arg(n);
-    meta.expiration = QStringLiteral("2027-01-01T00:00:00");
+    meta.setCustomField1Value(QStringLiteral("asset-%1").arg(n));
+    meta.setExpiration(DateTime::fromFields(2027, 1, 1, 0, 0, 0, 0, false));
     c.setMetaInformation(meta);
     CredentialsConnection credentials;
     credentials.credentialType = 0;
@@ -281,17 +281,17 @@ Connection makeFullEntry(int n)
     c.setCredentialInheritedMode(CredentialInheritedMode::Default);
 
     ConnectionMetaInformation& meta = *c.editMetaInformation();
-    meta.customField2Value = QStringLiteral("rack %1").arg(n % 40);
-    meta.customField1Hidden = false;
-    meta.customField2Hidden = false;
-    meta.customFieldEntities.emplace();
+    meta.setCustomField2Value(QStringLiteral("rack %1").arg(n % 40));
+    meta.setCustomField1Hidden(false);
+    meta.setCustomField2Hidden(false);
+    meta.editCustomFieldEntities().emplace();
     for (int i = 0; i < 2 + n % 12; ++i) {
         CustomFieldEntity field;
         field.customFieldTitle = QStringLiteral("Field %1").arg(i);
         field.customFieldValue = QStringLiteral("value %1").arg(i * n % 1000);
-        field.customFieldType = 0;
+        field.customFieldType = CustomFieldType::Text;
         field.customFieldHidden = false;
-        meta.customFieldEntities->append(field);
+        meta.editCustomFieldEntities()->append(field);
     }
     CredentialsConnection& credentials = *c.editCredentials();
     credentials.passwordList.emplace();

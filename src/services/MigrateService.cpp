@@ -34,26 +34,24 @@ void changeVaultRoles(std::optional<OrderedMap<Element>>& map, const std::functi
     });
 }
 
+// One of the five numbered custom fields of the metadata, through the record's accessors.
 struct Slot {
-    std::optional<bool> ConnectionMetaInformation::*hidden;
-    std::optional<QString> ConnectionMetaInformation::*value;
-    std::optional<QString> ConnectionMetaInformation::*safe;
+    const std::optional<bool>& (ConnectionMetaInformation::*hidden)() const;
+    const std::optional<QString>& (ConnectionMetaInformation::*value)() const;
+    void (ConnectionMetaInformation::*setValue)(std::optional<QString>);
+    const std::optional<QString>& (ConnectionMetaInformation::*safe)() const;
+    void (ConnectionMetaInformation::*setSafe)(std::optional<QString>);
 };
 
-const Slot kSlots[] = {
-    {&ConnectionMetaInformation::customField1Hidden, &ConnectionMetaInformation::customField1Value,
-     &ConnectionMetaInformation::safeCustomField1ValueSensitive},
-    {&ConnectionMetaInformation::customField2Hidden, &ConnectionMetaInformation::customField2Value,
-     &ConnectionMetaInformation::safeCustomField2ValueSensitive},
-    {&ConnectionMetaInformation::customField3Hidden, &ConnectionMetaInformation::customField3Value,
-     &ConnectionMetaInformation::safeCustomField3ValueSensitive},
-    {&ConnectionMetaInformation::customField4Hidden, &ConnectionMetaInformation::customField4Value,
-     &ConnectionMetaInformation::safeCustomField4ValueSensitive},
-    {&ConnectionMetaInformation::customField5Hidden, &ConnectionMetaInformation::customField5Value,
-     &ConnectionMetaInformation::safeCustomField5ValueSensitive},
-};
+#define KORVANE_CUSTOM_FIELD_SLOT_(n)                                                                   \
+    Slot{&ConnectionMetaInformation::customField##n##Hidden, &ConnectionMetaInformation::customField##n##Value, \
+         &ConnectionMetaInformation::setCustomField##n##Value,                                          \
+         &ConnectionMetaInformation::safeCustomField##n##ValueSensitive,                                \
+         &ConnectionMetaInformation::setSafeCustomField##n##ValueSensitive}
+const Slot kSlots[] = {KORVANE_CUSTOM_FIELD_SLOT_(1), KORVANE_CUSTOM_FIELD_SLOT_(2), KORVANE_CUSTOM_FIELD_SLOT_(3),
+                       KORVANE_CUSTOM_FIELD_SLOT_(4), KORVANE_CUSTOM_FIELD_SLOT_(5)};
+#undef KORVANE_CUSTOM_FIELD_SLOT_
 
-constexpr std::int64_t kHiddenField = 1; // CustomFieldType Hidden (Text is 0)
 
 } // namespace
 
@@ -88,12 +86,13 @@ QCoro::Task<void> MigrateService::migrateDefaultCustomFieldToSensitive(Decrypted
         co_return;
     ConnectionMetaInformation& meta = *entry.connection->editMetaInformation();
     for (const Slot& slot : kSlots) {
-        if (!on(meta.*slot.hidden) || (meta.*slot.safe).has_value() || !(meta.*slot.value).has_value() || !key)
+        const std::optional<QString>& value = (meta.*slot.value)();
+        if (!on((meta.*slot.hidden)()) || (meta.*slot.safe)().has_value() || !value.has_value() || !key)
             continue;
         // The plain value goes only once its encrypted copy is in place.
-        if (const auto sealed = self.sealValue(*(meta.*slot.value), *key)) {
-            meta.*slot.safe = *sealed;
-            meta.*slot.value = QString();
+        if (auto sealed = self.sealValue(*value, *key)) {
+            (meta.*slot.setSafe)(std::move(sealed));
+            (meta.*slot.setValue)(QString());
         }
     }
 }
@@ -191,12 +190,15 @@ QCoro::Task<std::optional<MigrateService::Outcome>> MigrateService::migrateVault
             }
             if (meta.vaultVersion == std::optional<std::int64_t>(5)) {
                 co_await self.migrateDefaultCustomFieldToSensitive(entry, vaultId);
-                if (entry.connection && entry.connection->metaInformation() && entry.connection->metaInformation()->customFieldEntities) {
-                    for (CustomFieldEntity& field : *entry.connection->editMetaInformation()->customFieldEntities) {
-                        if (field.customFieldType == std::optional<std::int64_t>(kHiddenField) && !on(field.customFieldHidden))
+                if (entry.connection && entry.connection->metaInformation() && entry.connection->metaInformation()->customFieldEntities()) {
+                    for (Nested<CustomFieldEntity>& slot : *entry.connection->editMetaInformation()->editCustomFieldEntities()) {
+                        if (!slot)
+                            continue;
+                        CustomFieldEntity& field = *slot;
+                        if (field.customFieldType == CustomFieldType::Hidden && !on(field.customFieldHidden))
                             field.customFieldHidden = true;
-                        if (on(field.customFieldHidden) && field.customFieldType != std::optional<std::int64_t>(kHiddenField))
-                            field.customFieldType = kHiddenField;
+                        if (on(field.customFieldHidden) && field.customFieldType != CustomFieldType::Hidden)
+                            field.customFieldType = CustomFieldType::Hidden;
                         if (on(field.customFieldHidden) && !field.safeCustomFieldValueSensitive && field.customFieldValue) {
                             const std::optional<QString> key = co_await self.sensitiveKeyOf(entry, vaultId);
                             const auto sealed = key ? self.sealValue(*field.customFieldValue, *key) : std::nullopt;

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(int, days);
         DecryptedEntry e = entryOf(ConnectionType::Credential);
         ConnectionMetaInformation meta;
-        meta.expiration = at(offset);
+        meta.setExpiration(DateTime::fromUtcMicros(kNow.toUtcMicros() + offset));
         e.connection->setMetaInformation(meta);
         QCOMPARE(e.isExpired(kNow), expired);
         QCOMPARE(e.isExpiring(kNow), expiring);

@@ -156,57 +156,57 @@ private Q_SLOTS:
     {
         DecryptedEntry e = entry("a", 5);
         ConnectionMetaInformation& meta = *e.connection->editMetaInformation();
-        meta.customField1Hidden = true;
-        meta.customField1Value = QString::fromUtf8("Zürich – 東京 🔑");
-        meta.customField2Hidden = true;
-        meta.customField2Value = "plain";
-        meta.safeCustomField2ValueSensitive = "already sealed";
+        meta.setCustomField1Hidden(true);
+        meta.setCustomField1Value(QString::fromUtf8("Zürich – 東京 🔑"));
+        meta.setCustomField2Hidden(true);
+        meta.setCustomField2Value("plain");
+        meta.setSafeCustomField2ValueSensitive("already sealed");
         CustomFieldEntity typedHidden;
-        typedHidden.customFieldType = 1;
+        typedHidden.customFieldType = CustomFieldType::Hidden;
         typedHidden.customFieldHidden = false;
         typedHidden.customFieldValue = "x";
         CustomFieldEntity flaggedHidden;
-        flaggedHidden.customFieldType = 0;
+        flaggedHidden.customFieldType = CustomFieldType::Text;
         flaggedHidden.customFieldHidden = true;
-        meta.customFieldEntities = QList<CustomFieldEntity>{typedHidden, flaggedHidden};
+        meta.setCustomFieldEntities(QList<Nested<CustomFieldEntity>>{typedHidden, flaggedHidden});
         m_serverEntriesOpen = false; // the migrated copies stay in the list
         const auto outcome = migrate({e}, vaultAt(5));
         const ConnectionMetaInformation& after = *outcome.decryptedEntries.first().connection->metaInformation();
         // Sealed as UTF-8, then emptied.
         QCOMPARE(m_sealed.first(), QString::fromUtf8("Zürich – 東京 🔑").toUtf8());
-        QCOMPARE(*after.customField1Value, QString(""));
-        QVERIFY(after.safeCustomField1ValueSensitive->startsWith("safe0:"));
-        QCOMPARE(*after.customField2Value, QString("plain"));
-        QCOMPARE(*after.safeCustomField2ValueSensitive, QString("already sealed"));
-        QVERIFY(after.customFieldEntities->at(0).customFieldHidden == std::optional<bool>(true));
-        QVERIFY(after.customFieldEntities->at(0).safeCustomFieldValueSensitive);
-        QCOMPARE(*after.customFieldEntities->at(1).customFieldType, 1);
+        QCOMPARE(*after.customField1Value(), QString(""));
+        QVERIFY(after.safeCustomField1ValueSensitive()->startsWith("safe0:"));
+        QCOMPARE(*after.customField2Value(), QString("plain"));
+        QCOMPARE(*after.safeCustomField2ValueSensitive(), QString("already sealed"));
+        QVERIFY(after.customFieldEntities()->at(0)->customFieldHidden == std::optional<bool>(true));
+        QVERIFY(after.customFieldEntities()->at(0)->safeCustomFieldValueSensitive);
+        QCOMPARE(after.customFieldEntities()->at(1)->customFieldType, std::optional(CustomFieldType::Hidden));
     }
 
     void noKeyKeepsThePlainValue()
     {
         DecryptedEntry e = entry("a", 5);
         e.metadata->sensitiveKey = QString::fromLatin1(QByteArray("wrong").toBase64());
-        e.connection->editMetaInformation()->customField1Hidden = true;
-        e.connection->editMetaInformation()->customField1Value = "keep me";
+        e.connection->editMetaInformation()->setCustomField1Hidden(true);
+        e.connection->editMetaInformation()->setCustomField1Value("keep me");
         m_serverEntriesOpen = false;
         const auto outcome = migrate({e}, vaultAt(5));
-        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value, QString("keep me"));
-        QVERIFY(!outcome.decryptedEntries.first().connection->metaInformation()->safeCustomField1ValueSensitive);
+        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value(), QString("keep me"));
+        QVERIFY(!outcome.decryptedEntries.first().connection->metaInformation()->safeCustomField1ValueSensitive());
     }
 
     void unansweredMigrationChangesNothing()
     {
         m_serverAnswers = false;
         DecryptedEntry e = entry("a", 5);
-        e.connection->editMetaInformation()->customField1Hidden = true;
-        e.connection->editMetaInformation()->customField1Value = "secret";
+        e.connection->editMetaInformation()->setCustomField1Hidden(true);
+        e.connection->editMetaInformation()->setCustomField1Value("secret");
         const auto outcome = migrate({e}, vaultAt(4));
         QVERIFY(!outcome.isMigrated);
         QCOMPARE(m_sent.size(), 1);
         QCOMPARE(*outcome.vault.version, 4);
         QCOMPARE(*outcome.decryptedEntries.first().metadata->vaultVersion, 5);
-        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value, QString("secret"));
+        QCOMPARE(*outcome.decryptedEntries.first().connection->metaInformation()->customField1Value(), QString("secret"));
         QCOMPARE(m_updates, 0);
     }
 };

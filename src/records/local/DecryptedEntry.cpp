@@ -31,7 +31,7 @@ std::optional<std::int64_t> daysLeftMeasure(const DecryptedEntry& e, const DateT
 {
     if (!e.connection || !e.connection->metaInformation())
         return std::nullopt;
-    const auto expiry = dateOf(e.connection->metaInformation()->expiration);
+    const auto& expiry = e.connection->metaInformation()->expiration();
     if (!expiry)
         return std::nullopt;
     const std::int64_t diff = now.toUtcMicros() + 30 * kDayMicros - expiry->toUtcMicros();
@@ -103,7 +103,7 @@ bool DecryptedEntry::isExpired(const DateTime& now) const
 {
     if (!connection)
         return false;
-    if (connection->metaInformation() && before(dateOf(connection->metaInformation()->expiration), now))
+    if (connection->metaInformation() && before(connection->metaInformation()->expiration(), now))
         return true;
     if (const auto& data = connection->dataEntry()) {
         const auto software = dateOf(data->softwareExpiration);
@@ -131,7 +131,7 @@ DateTime DecryptedEntry::getExpirationDateString(const DateTime& now) const
     if (connection && connection->status() == kExpiredStatus)
         return audit && audit->modifiedDate ? *audit->modifiedDate : now;
     if (connection && connection->metaInformation()) {
-        const auto expiry = dateOf(connection->metaInformation()->expiration);
+        const auto& expiry = connection->metaInformation()->expiration();
         if (before(expiry, now))
             return expiry->toLocal();
     }
