@@ -76,6 +76,16 @@ std::optional<Error> readFailure(const QByteArray& json)
     return read.error();
 }
 
+/// `json` read as R and written again; nothing when it does not read.
+template <typename R>
+std::optional<QByteArray> rewritten(const QByteArray& json)
+{
+    const auto read = R::fromJson(json);
+    if (!read.ok())
+        return std::nullopt;
+    return read.value().toJson();
+}
+
 /// Whether `json` read as R matches `query`; nothing when it does not read.
 template <typename R>
 std::optional<bool> searchMatches(const QByteArray& json, const QString& query)
@@ -91,13 +101,14 @@ struct RecordChecks {
     QString (*emptyForm)(const QStringList& keys);
     QString (*roundTrip)(const QByteArray& json);
     std::optional<Error> (*failure)(const QByteArray& json);
+    std::optional<QByteArray> (*rewrite)(const QByteArray& json);
     std::optional<bool> (*search)(const QByteArray& json, const QString& query);
 };
 
 template <typename R>
 constexpr RecordChecks recordChecks()
 {
-    return {&emptyFormFault<R>, &roundTripFault<R>, &readFailure<R>, &searchMatches<R>};
+    return {&emptyFormFault<R>, &roundTripFault<R>, &readFailure<R>, &rewritten<R>, &searchMatches<R>};
 }
 
 } // namespace korvane::test
