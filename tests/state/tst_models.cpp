@@ -227,14 +227,14 @@ private Q_SLOTS:
         auto owned = userModel(profiles);
         UserModel& model = *owned;
         QVERIFY(wait(model.getCurrentUser()));
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::ITProfessional);
         QVERIFY(wait(model.getCurrentUser())); // known: no request
         QCOMPARE(business().userRequests, 1);
         QVERIFY(*cache().getUser()); // online: cached
         business().user = withProfile(2);
         QVERIFY(wait(model.getCurrentUser({}, true)));
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser);
-        QVERIFY(!profiles.currentProfile()->enabled("DashboardEnabled"));
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::BusinessUser);
+        QCOMPARE(profiles.currentProfile()->flags().dashboardEnabled, std::optional(false));
         const int applied = rebuilt.count();
         QVERIFY(wait(model.getCurrentUser({}, true)));
         QCOMPARE(rebuilt.count(), applied); // the same profile is not applied again
@@ -255,9 +255,9 @@ private Q_SLOTS:
     {
         UsageProfileModel profiles;
         profiles.updateUserprofile(UsageProfile::Default);
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser); // no organisation profile yet
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::BusinessUser); // no organisation profile yet
         profiles.updateSystemProfile(UsageProfile::BusinessUser);
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::ITProfessional);
     }
 
     void userLists()
