@@ -4,9 +4,9 @@
 #include "records/RecordIO.h"
 #include "records/cloud/Vault.h"
 #include "records/server/Connection.h"
+#include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,23 +17,6 @@ using namespace korvane;
 using namespace korvane::records;
 
 namespace {
-
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll().trimmed();
-}
-
-QStringList goldenKeys()
-{
-    QStringList keys;
-    for (const QByteArray& line : fixture(QStringLiteral("connection_keys.txt")).split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            keys.append(QString::fromUtf8(line));
-    return keys;
-}
 
 /// The top-level members of a JSON object in their order, each value as compact JSON text.
 QList<std::pair<QString, QByteArray>> members(const QByteArray& json)
@@ -145,15 +128,12 @@ private Q_SLOTS:
     // order ("Cid" first, "VPNUserName" last).
     void emptyRecordWritesEveryKeyInOrder()
     {
-        const QStringList golden = goldenKeys();
+        const QStringList golden = test::goldenKeys(QStringLiteral("connection"));
         QCOMPARE(golden.size(), 391);
         QCOMPARE(golden.first(), QStringLiteral("Cid"));
         QCOMPARE(golden.last(), QStringLiteral("VPNUserName"));
 
-        QByteArray expected = "{";
-        for (const QString& key : golden)
-            expected += (expected.size() > 1 ? ",\"" : "\"") + key.toUtf8() + "\":null";
-        expected += '}';
+        const QByteArray expected = test::allNullObject(golden);
         QCOMPARE(Connection().toJson(), expected);
         QCOMPARE(Connection::fromJson("{}").value().toJson(), expected);
         const auto allNull = Connection::fromJson(expected);
@@ -167,7 +147,7 @@ private Q_SLOTS:
     // nested records keep what they hold, unknown keys follow the known ones in their order.
     void fullPayloadRoundTrip()
     {
-        const QByteArray in = fixture(QStringLiteral("connection_full.json"));
+        const QByteArray in = test::recordFixture(QStringLiteral("connection_full.json"));
         const auto read = Connection::fromJson(in);
         QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().message));
         const Connection& c = read.value();
@@ -177,7 +157,7 @@ private Q_SLOTS:
         const auto outMembers = members(out);
         QCOMPARE(inMembers.size(), 393);
         QCOMPARE(keysOf(out), keysOf(in));
-        QCOMPARE(keysOf(out).mid(0, 391), goldenKeys());
+        QCOMPARE(keysOf(out).mid(0, 391), test::goldenKeys(QStringLiteral("connection")));
         QCOMPARE(keysOf(out).mid(391), QStringList({"ZetaUnknown", "AlphaUnknown"}));
         for (qsizetype i = 0; i < inMembers.size(); ++i) {
             const auto& [key, value] = inMembers[i];
