@@ -9,37 +9,11 @@
 #include "support/TestMain.h"
 
 #include <ctime>
-#include <functional>
 
 using namespace korvane;
 using namespace korvane::records;
 
 namespace {
-
-// How a favourites record writes when it holds nothing: built empty, read from {}, read from
-// every key null.
-struct EmptyWrites {
-    QByteArray built;
-    Result<QByteArray> fromEmptyObject;
-    Result<QByteArray> fromAllNull;
-};
-
-template <typename R>
-EmptyWrites emptyWrites(const QByteArray& allNull)
-{
-    return {R().toJson(), test::roundTrip<R>("{}"), test::roundTrip<R>(allNull)};
-}
-
-const QHash<QString, std::function<EmptyWrites(const QByteArray&)>>& emptyWriters()
-{
-    static const QHash<QString, std::function<EmptyWrites(const QByteArray&)>> writers = {
-        {QStringLiteral("BaseConnectionInfo"), &emptyWrites<BaseConnectionInfo>},
-        {QStringLiteral("FavoriteItemPayload"), &emptyWrites<FavoriteItemPayload>},
-        {QStringLiteral("FavoriteFolder"), &emptyWrites<FavoriteFolder>},
-        {QStringLiteral("FavoriteFolderContainer"), &emptyWrites<FavoriteFolderContainer>},
-    };
-    return writers;
-}
 
 const QHash<QString, test::RoundTrip>& readers()
 {
@@ -98,31 +72,18 @@ private Q_SLOTS:
 
     // Nothing set: every key written as null, in the writer's order; the summary ends with
     // "VPNApplication", the payload adds "IsPrivate" after it.
-    void emptyRecordsWriteEveryKeyInOrder_data()
+    void emptyRecordsWriteEveryKeyInOrder()
     {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QStringList>("keys");
         const QStringList payload = test::goldenKeys(QStringLiteral("favoriteitempayload"));
         QCOMPARE(payload.size(), 22);
         QCOMPARE(payload.first(), QStringLiteral("ConnectionType"));
-        QCOMPARE(payload.last(), QStringLiteral("IsPrivate"));
         QCOMPARE(payload.at(20), QStringLiteral("VPNApplication"));
-        QTest::newRow("summary") << "BaseConnectionInfo" << payload.mid(0, 21);
-        QTest::newRow("payload") << "FavoriteItemPayload" << payload;
-        QTest::newRow("folder") << "FavoriteFolder" << test::goldenKeys(QStringLiteral("favoritefolder"));
-        QTest::newRow("document") << "FavoriteFolderContainer" << test::goldenKeys(QStringLiteral("favoritefoldercontainer"));
-    }
-    void emptyRecordsWriteEveryKeyInOrder()
-    {
-        QFETCH(QString, record);
-        QFETCH(QStringList, keys);
-        const QByteArray expected = test::allNullObject(keys);
-        const EmptyWrites writes = emptyWriters().value(record)(expected);
-        QCOMPARE(writes.built, expected);
-        QVERIFY(writes.fromEmptyObject.ok());
-        QCOMPARE(writes.fromEmptyObject.value(), expected);
-        QVERIFY(writes.fromAllNull.ok());
-        QCOMPARE(writes.fromAllNull.value(), expected);
+        QCOMPARE(payload.last(), QStringLiteral("IsPrivate"));
+        QCOMPARE(test::emptyWritesMismatch<BaseConnectionInfo>(payload.mid(0, 21)), QString());
+        QCOMPARE(test::emptyWritesMismatch<FavoriteItemPayload>(payload), QString());
+        QCOMPARE(test::emptyWritesMismatch<FavoriteFolder>(test::goldenKeys(QStringLiteral("favoritefolder"))), QString());
+        QCOMPARE(test::emptyWritesMismatch<FavoriteFolderContainer>(test::goldenKeys(QStringLiteral("favoritefoldercontainer"))),
+                 QString());
     }
 
     // The whole document read and written again gives the same text: every key of every
