@@ -8,7 +8,6 @@
 #include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <ctime>
 
 using namespace korvane;
 using namespace korvane::records;
@@ -63,12 +62,7 @@ QList<QByteArray> objectsIn(const QByteArray& json, const QByteArray& key)
 class TestFavourites : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Away from UTC, so that a local date written back as UTC (or the reverse) shows.
-        qputenv("TZ", "America/St_Johns");
-        tzset();
-    }
+    void initTestCase() { test::useZoneAwayFromUtc(); }
 
     // Nothing set: every key written as null, in the writer's order; the summary ends with
     // "VPNApplication", the payload adds "IsPrivate" after it.

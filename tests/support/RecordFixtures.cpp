@@ -1,6 +1,7 @@
 #include "support/RecordFixtures.h"
 
 #include <QFile>
+#include <ctime>
 
 namespace korvane::test {
 
@@ -27,6 +28,12 @@ QByteArray allNullObject(const QStringList& keys)
     for (const QString& key : keys)
         out += (out.size() > 1 ? ",\"" : "\"") + key.toUtf8() + "\":null";
     return out + '}';
+}
+
+void useZoneAwayFromUtc()
+{
+    qputenv("TZ", "America/St_Johns");
+    tzset();
 }
 
 } // namespace korvane::test

@@ -18,4 +18,8 @@ QStringList goldenKeys(const QString& stem);
 /// record with nothing set.
 QByteArray allNullObject(const QStringList& keys);
 
+/// Moves the process into a zone away from UTC and off the whole hour, so that a local date
+/// written back as UTC (or the reverse) shows.
+void useZoneAwayFromUtc();
+
 } // namespace korvane::test
