@@ -8,6 +8,7 @@
 #include "records/cloud/SignIn.h"
 #include "records/cloud/SystemSettings.h"
 #include "records/cloud/Vault.h"
+#include "records/server/Dashboard.h"
 #include "support/RecordFixtures.h"
 
 #include <QHash>
