@@ -1,36 +1,8 @@
 #include "state/UsageProfileModel.h"
 
-
 namespace korvane {
 
 using namespace records;
-
-BaseUsageProfile UsageProfileModel::itProfessionalProfile()
-{
-    BaseUsageProfile p;
-    p.kind = UsageProfile::ITProfessional;
-    for (const char* flag :
-         {"AdvancedModeEnabled", "ContactTypeEnabled", "CredentialManagementTypeEnabled", "DashboardEnabled", "DocumentTypeEnabled",
-          "EntryHealthEnabled", "EntryRawDataEnabled", "FolderTypeEnabled", "ImportTypeEnabled", "InformationTypeEnabled",
-          "ITAssetManagementTypeEnabled", "SkiffwayTollarinButtonEnabled", "MacroScriptToolTypeEnabled",
-          "MiscellaneousTypeEnabled", "RemoteManagementTypeEnabled", "SessionTypeEnabled", "SynchronizerTypeEnabled",
-          "TemplateTypeEnabled", "VPNTypeEnabled"})
-        p.flags.insert(QString::fromLatin1(flag), true);
-    return p;
-}
-
-BaseUsageProfile UsageProfileModel::businessUserProfile()
-{
-    BaseUsageProfile p;
-    p.kind = UsageProfile::BusinessUser;
-    for (const char* flag :
-         {"AdvancedModeEnabled", "CredentialManagementTypeEnabled", "DashboardEnabled", "DocumentTypeEnabled",
-          "EntryHealthEnabled", "EntryRawDataEnabled", "ITAssetManagementTypeEnabled", "SkiffwayTollarinButtonEnabled",
-          "MacroScriptToolTypeEnabled", "MiscellaneousTypeEnabled", "RemoteManagementTypeEnabled", "SessionTypeEnabled",
-          "SynchronizerTypeEnabled", "VPNTypeEnabled"})
-        p.flags.insert(QString::fromLatin1(flag), false);
-    return p;
-}
 
 void UsageProfileModel::updateUserprofile(std::optional<UsageProfile> profile)
 {
@@ -52,7 +24,10 @@ void UsageProfileModel::apply(std::optional<UsageProfile> user, std::optional<Us
     if (!system)
         system = m_system;
     const UsageProfile effective = *user == UsageProfile::Default ? system.value_or(UsageProfile::Default) : *user;
-    m_current = effective == UsageProfile::ITProfessional ? itProfessionalProfile() : businessUserProfile();
+    if (effective == UsageProfile::ITProfessional)
+        m_current = ActiveUsageProfile{ITProfessionalUsageProfile::create()};
+    else
+        m_current = ActiveUsageProfile{BusinessUserUsageProfile::create()};
     Q_EMIT changed();
     Q_EMIT rebuild(true);
 }

@@ -1,19 +1,33 @@
 #pragma once
 // The feature profile the interface follows: the user's, else the organisation's.
 #include "records/cloud/CloudEnums.h"
-#include <QHash>
+#include "records/server/UsageProfiles.h"
 #include <QObject>
 #include <optional>
+#include <variant>
 
 namespace korvane {
 
-/// The feature flags of an interface profile; a flag the profile does not set keeps the
-/// record's default (on).
-struct BaseUsageProfile {
-    records::UsageProfile kind = records::UsageProfile::Default;
-    QHash<QString, bool> flags;
-    bool enabled(const QString& flag) const { return flags.value(flag, true); }
-    bool operator==(const BaseUsageProfile&) const = default;
+/// The profile in force: one of the two kinds, each with its own flags and JSON form.
+struct ActiveUsageProfile {
+    std::variant<records::ITProfessionalUsageProfile, records::BusinessUserUsageProfile> profile;
+
+    records::UsageProfile kind() const
+    {
+        return std::holds_alternative<records::ITProfessionalUsageProfile>(profile) ? records::UsageProfile::ITProfessional
+                                                                                    : records::UsageProfile::BusinessUser;
+    }
+    /// The flags the features read (`sessionTypeEnabled`, `dashboardEnabled`...): the profile's own.
+    const records::BaseUsageProfile& flags() const
+    {
+        return std::visit([](const auto& p) -> const records::BaseUsageProfile& { return p; }, profile);
+    }
+    /// The profile's JSON, in its kind's key order.
+    QByteArray toJson() const
+    {
+        return std::visit([](const auto& p) { return p.toJson(); }, profile);
+    }
+    bool operator==(const ActiveUsageProfile&) const = default;
 };
 
 class UsageProfileModel : public QObject {
@@ -21,13 +35,10 @@ class UsageProfileModel : public QObject {
 public:
     explicit UsageProfileModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    const std::optional<BaseUsageProfile>& currentProfile() const { return m_current; }
+    const std::optional<ActiveUsageProfile>& currentProfile() const { return m_current; }
     void updateUserprofile(std::optional<records::UsageProfile> profile);
     void updateSystemProfile(std::optional<records::UsageProfile> profile);
     void refreshViews() { Q_EMIT rebuild(true); }
-
-    static BaseUsageProfile itProfessionalProfile();
-    static BaseUsageProfile businessUserProfile();
 
 Q_SIGNALS:
     void changed();
@@ -36,7 +47,7 @@ Q_SIGNALS:
 private:
     void apply(std::optional<records::UsageProfile> user, std::optional<records::UsageProfile> system);
 
-    std::optional<BaseUsageProfile> m_current;
+    std::optional<ActiveUsageProfile> m_current;
     std::optional<records::UsageProfile> m_user;
     std::optional<records::UsageProfile> m_system;
 };

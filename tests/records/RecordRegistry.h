@@ -8,6 +8,8 @@
 #include "records/cloud/SignIn.h"
 #include "records/cloud/SystemSettings.h"
 #include "records/cloud/Vault.h"
+#include "records/server/Dashboard.h"
+#include "support/RecordFixtures.h"
 
 #include <QHash>
 #include <functional>
@@ -24,6 +26,24 @@ Result<QByteArray> roundTrip(const QByteArray& json)
     if (!read.ok())
         return read.error();
     return read.value().toJson();
+}
+
+/// Whether a record that holds nothing writes exactly `keys`, each null, in order, however it
+/// came to be empty (built, read from {}, read from every key null): the empty text when it does,
+/// else what it wrote instead.
+template <typename R>
+QString emptyWritesMismatch(const QStringList& keys)
+{
+    const QByteArray expected = nullObject(keys);
+    const std::pair<const char*, Result<QByteArray>> writes[] = {
+        {"built", Result<QByteArray>(R().toJson())}, {"read from {}", roundTrip<R>("{}")}, {"read from nulls", roundTrip<R>(expected)}};
+    for (const auto& [how, written] : writes) {
+        if (!written.ok())
+            return QString::fromLatin1(how) + QStringLiteral(": ") + written.error().message;
+        if (written.value() != expected)
+            return QString::fromLatin1(how) + QStringLiteral(": ") + QString::fromUtf8(written.value());
+    }
+    return QString();
 }
 
 #define KORVANE_READABLE_RECORDS(X)                                                                \

@@ -218,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("layout without ids") << R"(enc:{"Title":"T"})" << false << "d-1";
         QTest::newRow("does not decrypt") << "garbage" << true << "d-1";
         QTest::newRow("decrypts to no layout") << "enc:[1,2]" << true << "d-1";
+        QTest::newRow("widget shown in a way this version lacks")
+            << R"(enc:{"ID":"L","DashboardWidgetConfigurations":[{"ID":"w","Visibility":9}]})" << true << "d-1";
     }
     void dashboards()
     {

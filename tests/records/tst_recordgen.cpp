@@ -159,6 +159,44 @@ private Q_SLOTS:
             QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));
         }
     }
+
+    // A record may write its keys in an order other than its table's: the order names every
+    // written field once (inherited ones included); a sparse record keeps the table's order.
+    void writerOrder_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray base = "record B\n  a text\n  b int\n\nrecord D : B\n  c bool\n  d text json=r\n";
+        QTest::newRow("accepted") << QByteArray(base + "  jsonOrder c a\n  jsonOrder b\n") << QString();
+        QTest::newRow("field left out") << QByteArray(base + "  jsonOrder c a\n") << "missing ['b']";
+        QTest::newRow("unknown field") << QByteArray(base + "  jsonOrder c a b e\n") << "unknown ['e']";
+        QTest::newRow("field not written") << QByteArray(base + "  jsonOrder c a b d\n") << "unknown ['d']";
+        QTest::newRow("field twice") << QByteArray(base + "  jsonOrder c a b a\n") << "twice ['a']";
+        QTest::newRow("sparse") << QByteArray("record S sparse\n  a text\n  b text\n  jsonOrder b a\n")
+                                << "a sparse record writes its fields in table order";
+    }
+    void writerOrder()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, refusal);
+        const Generated g = generate(table);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(g.exitCode, 1);
+            QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));
+            return;
+        }
+        QCOMPARE(g.exitCode, 0);
+        const qsizetype writer = g.source.indexOf(QStringLiteral("void writeRecord(JsonWriter& w, const D& r)"));
+        QVERIFY(writer >= 0);
+        const QString body = g.source.mid(writer, g.source.indexOf(QStringLiteral("\n}\n"), writer) - writer);
+        const qsizetype c = body.indexOf(QStringLiteral("plainKey(\"c\")")), a = body.indexOf(QStringLiteral("plainKey(\"a\")")),
+                        b = body.indexOf(QStringLiteral("plainKey(\"b\")"));
+        QVERIFY2(c >= 0 && c < a && a < b, qPrintable(body));
+        // The base keeps its table's order.
+        const qsizetype baseWriter = g.source.indexOf(QStringLiteral("void writeRecord(JsonWriter& w, const B& r)"));
+        const QString baseBody = g.source.mid(baseWriter, g.source.indexOf(QStringLiteral("\n}\n"), baseWriter) - baseWriter);
+        QVERIFY(baseBody.indexOf(QStringLiteral("plainKey(\"a\")")) < baseBody.indexOf(QStringLiteral("plainKey(\"b\")")));
+    }
 };
 
 KORVANE_TEST_MAIN(TestRecordGen)

@@ -1,21 +1,13 @@
 // The shared reading and writing rules, checked through the cloud records.
 #include "records/RecordRegistry.h"
+#include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 
 using namespace korvane;
 using namespace korvane::records;
 
 namespace {
-
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
-}
 
 QByteArray rewrite(const QString& record, const QByteArray& json)
 {
@@ -41,7 +33,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
         QSet<QString> covered;
-        for (const QByteArray& line : fixture(QStringLiteral("roundtrip.tsv")).split('\n')) {
+        for (const QByteArray& line : test::recordFixture(QStringLiteral("roundtrip.tsv")).split('\n')) {
             if (line.isEmpty() || line.startsWith('#'))
                 continue;
             const qsizetype tab = line.indexOf('\t');
@@ -251,7 +243,7 @@ private Q_SLOTS:
     void truncatedBodies()
     {
         QByteArray body = "[";
-        for (const QByteArray& line : fixture(QStringLiteral("roundtrip.tsv")).split('\n'))
+        for (const QByteArray& line : test::recordFixture(QStringLiteral("roundtrip.tsv")).split('\n'))
             if (line.startsWith("Entry\t"))
                 body += line.mid(6);
         body += ']';

@@ -227,14 +227,14 @@ private Q_SLOTS:
         auto owned = userModel(profiles);
         UserModel& model = *owned;
         QVERIFY(wait(model.getCurrentUser()));
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::ITProfessional);
         QVERIFY(wait(model.getCurrentUser())); // known: no request
         QCOMPARE(business().userRequests, 1);
         QVERIFY(*cache().getUser()); // online: cached
         business().user = withProfile(2);
         QVERIFY(wait(model.getCurrentUser({}, true)));
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser);
-        QVERIFY(!profiles.currentProfile()->enabled("DashboardEnabled"));
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::BusinessUser);
+        QCOMPARE(profiles.currentProfile()->flags().dashboardEnabled, std::optional(false));
         const int applied = rebuilt.count();
         QVERIFY(wait(model.getCurrentUser({}, true)));
         QCOMPARE(rebuilt.count(), applied); // the same profile is not applied again
@@ -255,9 +255,48 @@ private Q_SLOTS:
     {
         UsageProfileModel profiles;
         profiles.updateUserprofile(UsageProfile::Default);
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::BusinessUser); // no organisation profile yet
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::BusinessUser); // no organisation profile yet
         profiles.updateSystemProfile(UsageProfile::BusinessUser);
-        QCOMPARE(profiles.currentProfile()->kind, UsageProfile::ITProfessional);
+        QCOMPARE(profiles.currentProfile()->kind(), UsageProfile::ITProfessional);
+    }
+
+    // The profile in force after the user's and the organisation's profiles arrive (in the order
+    // given), with the flags and the JSON of its kind.
+    void profileInForce_data()
+    {
+        QTest::addColumn<QStringList>("updates"); // "user:<code>" or "system:<code>", in order
+        QTest::addColumn<bool>("itProfessional");
+        QTest::newRow("user IT professional") << QStringList({"user:1"}) << true;
+        QTest::newRow("user business") << QStringList({"user:2", "system:1"}) << false;
+        QTest::newRow("user default, no organisation") << QStringList({"user:0"}) << false;
+        QTest::newRow("organisation IT professional") << QStringList({"system:1"}) << true;
+        QTest::newRow("organisation business") << QStringList({"system:2"}) << false;
+        QTest::newRow("organisation default") << QStringList({"system:0"}) << false;
+        QTest::newRow("user IT professional, organisation business") << QStringList({"user:1", "system:2"}) << true;
+    }
+    void profileInForce()
+    {
+        QFETCH(QStringList, updates);
+        QFETCH(bool, itProfessional);
+        UsageProfileModel profiles;
+        QVERIFY(!profiles.currentProfile());
+        QSignalSpy changed(&profiles, &UsageProfileModel::changed);
+        for (const QString& update : updates) {
+            const auto profile = UsageProfile(update.section(':', 1).toInt());
+            if (update.startsWith(QLatin1String("user:")))
+                profiles.updateUserprofile(profile);
+            else
+                profiles.updateSystemProfile(profile);
+        }
+        QCOMPARE(changed.count(), updates.size());
+        const ActiveUsageProfile& current = *profiles.currentProfile();
+        QCOMPARE(current.kind(), itProfessional ? UsageProfile::ITProfessional : UsageProfile::BusinessUser);
+        const BaseUsageProfile& flags = current.flags();
+        for (const std::optional<bool>& flag : {flags.credentialManagementTypeEnabled, flags.sessionTypeEnabled, flags.dashboardEnabled,
+                                                flags.entryRawDataEnabled, flags.entryHealthEnabled})
+            QCOMPARE(flag, std::optional(itProfessional));
+        QCOMPARE(current.toJson(), itProfessional ? ITProfessionalUsageProfile::create().toJson()
+                                                  : BusinessUserUsageProfile::create().toJson());
     }
 
     void userLists()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <ctime>
 
 namespace korvane::test {
 
@@ -100,6 +101,12 @@ QString memberDifference(const QByteArray& expected, const QByteArray& actual)
                 .arg(want[i].first, QString::fromUtf8(want[i].second), got[i].first, QString::fromUtf8(got[i].second));
     }
     return {};
+}
+
+void useZoneAwayFromUtc()
+{
+    qputenv("TZ", "America/St_Johns");
+    tzset();
 }
 
 } // namespace korvane::test

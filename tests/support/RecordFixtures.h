@@ -20,6 +20,10 @@ QStringList recordFixtureKeys(const QString& name);
 /// record that holds nothing.
 QByteArray nullObject(const QStringList& keys);
 
+/// Moves the process into a zone away from UTC and off the whole hour, so that a local date
+/// written back as UTC (or the reverse) shows.
+void useZoneAwayFromUtc();
+
 /// The top-level members of a JSON object in their order, each value as compact JSON text;
 /// empty when the text is no object.
 QList<std::pair<QString, QByteArray>> jsonMembers(const QByteArray& json);

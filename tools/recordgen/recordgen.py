@@ -124,6 +124,7 @@ class Record:
         self.methods = []
         self.search = None  # field names in search order; None: the record searches nothing
         self.store_order = None
+        self.json_order = None  # field names in the writer's order when it is not the table's
         self.store = attrs.get("store", "none")
         if self.store not in ("none", "embedded", "collection"):
             raise TableError(f"{where}: store= must be none, embedded or collection")
@@ -254,6 +255,9 @@ def parse_table(path, rel):
             if words[0] == "storeOrder":
                 current.store_order = words[1:]
                 continue
+            if words[0] == "jsonOrder":
+                current.json_order = (current.json_order or []) + [(w, where) for w in words[1:]]
+                continue
             if words[0] == "search":
                 current.search = (current.search or []) + [(w, where) for w in words[1:]]
                 continue
@@ -316,6 +320,7 @@ class Model:
             if r.sparse:
                 self.check_sparse(r)
             self.check_search(r)
+            self.check_json_order(r)
 
     def check_sparse(self, r):
         if any(b.sparse for b in r.chain()[:-1]):
@@ -327,6 +332,28 @@ class Model:
                 raise TableError(f"{f.where}: the fields of a sparse record hold no value until one is set")
             if f.name in ("extras", "isarId") or f.name.startswith(("set", "edit")):
                 raise TableError(f"{f.where}: '{f.name}' would clash with the accessors of a sparse record")
+
+    def check_json_order(self, r):
+        if r.json_order is None:
+            return
+        where = r.json_order[0][1] if r.json_order else r.where
+        if any(b.sparse for b in r.chain()):
+            raise TableError(f"{where}: a sparse record writes its fields in table order")
+        written = [f.name for f in r.fields if f.writes]
+        names = [name for name, _ in r.json_order]
+        missing = [n for n in written if n not in names]
+        unknown = [n for n in names if n not in written]
+        twice = sorted({n for n in names if names.count(n) > 1})
+        if missing or unknown or twice:
+            raise TableError(f"{where}: jsonOrder must name each written field of {r.name} once: "
+                             f"missing {missing}, unknown {unknown}, twice {twice}")
+
+    def written_fields(self, r):
+        """The fields the writer puts, in its order."""
+        if r.json_order is None:
+            return [f for f in r.fields if f.writes]
+        by_name = {f.name: f for f in r.fields}
+        return [by_name[name] for name, _ in r.json_order]
 
     def check_search(self, r):
         if r.search is None:
@@ -804,9 +831,7 @@ def record_source(model, r):
         out.append("    }")
         out.append("    w.beginObject();")
         walking = False
-        for f in fields:
-            if not f.writes:
-                continue
+        for f in model.written_fields(r):
             if f.sparse and f.record is r:
                 # The present fields are walked beside the table, each looked at once.
                 if not walking:

@@ -18,12 +18,12 @@ DecryptedUserDashboard openUserDashboard(const UserDashboard& stored, const Decr
     }
     if (!layout.id)
         layout.id = stored.id;
-    if (!layout.vaultId && stored.metadata)
-        layout.vaultId = stored.metadata->vaultId;
+    if (!layout.vaultID && stored.metadata)
+        layout.vaultID = stored.metadata->vaultId;
 
     UserDashboardMetaData metadata;
     metadata.userId = stored.metadata && stored.metadata->userId ? stored.metadata->userId : signedInUserId;
-    metadata.vaultId = layout.vaultId;
+    metadata.vaultId = layout.vaultID;
 
     dashboard.id = stored.id;
     dashboard.audit = stored.audit;
