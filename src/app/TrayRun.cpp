@@ -7,6 +7,7 @@
 #include "platform/UnixSignals.h"
 #include "platform/WindowChannel.h"
 #include "state/Services.h"
+#include "state/Theme.h"
 #include "storage/LogHelper.h"
 #include "ui/ViewFactory.h"
 
@@ -115,13 +116,16 @@ int runTrayWindow(const QStringList& arguments)
     std::unique_ptr<TrayWindow> trayWindow;
     std::function<void()> build = [&services, &trayWindow, socket, secret] {
         services = std::make_unique<Services>();
+        // The same look as the main window: its stored choice now, its changes over the channel.
+        services->theme().loadTheme(services->preferences());
         QTimer::singleShot(0, services.get(), [s = services.get()] { s->initOfflineStores(); });
         trayWindow = std::make_unique<TrayWindow>(*services);
         TrayWindow& window = *trayWindow;
         window.hide();
 
         WindowChannel* channel = WindowChannel::connectTo(socket, secret, qApp);
-        channel->setHandler([&window, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
+        Theme& theme = services->theme();
+        channel->setHandler([&window, &theme, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
             if (method == QStringLiteral("showView")) {
                 const int view = args.toInt();
                 if (view == 0) {
@@ -133,6 +137,11 @@ int runTrayWindow(const QStringList& arguments)
                     window.showView(view, locked && locked->toBool());
                     reply(QJsonValue(true));
                 });
+            } else if (method == QStringLiteral("setThemeMode")) {
+                const auto mode = Theme::modeFromStored(args.toInteger(-1));
+                if (mode)
+                    theme.setMode(*mode);
+                reply(QJsonValue(bool(mode)));
             } else if (method == QStringLiteral("close")) {
                 reply(QJsonValue(true));
                 QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
