@@ -84,6 +84,14 @@ QCoro::Task<void> startWhenKeysAreRead(std::function<void()> start)
 }
 } // namespace
 
+bool applyThemeMode(Theme& theme, const QJsonValue& mode)
+{
+    const auto parsed = Theme::modeFromJson(mode);
+    if (parsed)
+        theme.setMode(*parsed);
+    return bool(parsed);
+}
+
 bool isTrayRun(const QStringList& arguments) { return !arguments.isEmpty() && arguments.first() == QStringLiteral("multi_window"); }
 
 int runTrayWindow(const QStringList& arguments)
@@ -138,10 +146,7 @@ int runTrayWindow(const QStringList& arguments)
                     reply(QJsonValue(true));
                 });
             } else if (method == QStringLiteral("setThemeMode")) {
-                const auto mode = Theme::modeFromStored(args.toInteger(-1));
-                if (mode)
-                    theme.setMode(*mode);
-                reply(QJsonValue(bool(mode)));
+                reply(QJsonValue(applyThemeMode(theme, args)));
             } else if (method == QStringLiteral("close")) {
                 reply(QJsonValue(true));
                 QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

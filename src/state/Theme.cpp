@@ -150,6 +150,13 @@ std::optional<ThemeMode> Theme::modeFromStored(qint64 value)
     return ThemeMode(int(value));
 }
 
+std::optional<ThemeMode> Theme::modeFromJson(const QJsonValue& value)
+{
+    if (!value.isDouble() || value.toDouble() != double(value.toInteger()))
+        return std::nullopt;
+    return modeFromStored(value.toInteger());
+}
+
 ThemeMode Theme::storedMode(const PreferenceService& preferences)
 {
     return modeFromStored(preferences.integerOr(QStringLiteral("themeValue"))).value_or(ThemeMode::System);
@@ -193,8 +200,10 @@ void Theme::setMode(ThemeMode mode)
 void Theme::loadTheme(const PreferenceService& preferences)
 {
     const QJsonValue stored = preferences.plainValue(QStringLiteral("themeValue"));
-    const qint64 value = stored.isUndefined() || stored.isNull() ? 2 : preferences.integerOr(QStringLiteral("themeValue"));
-    if (const auto mode = modeFromStored(value))
+    // Absent is the system's choice; anything but 0, 1 and 2 (a text, a fraction, 5) leaves the
+    // mode in force.
+    const auto mode = stored.isUndefined() || stored.isNull() ? std::optional(ThemeMode::System) : modeFromJson(stored);
+    if (mode)
         setMode(*mode);
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QApplication;
+class QJsonValue;
 class QWidget;
 
 namespace korvane {
@@ -122,6 +123,8 @@ class Theme : public QObject {
 public:
     /// The stored value read as a mode; values outside 0..2 give nothing (the mode stays).
     static std::optional<ThemeMode> modeFromStored(qint64 value);
+    /// The same for a JSON value: only the whole numbers 0, 1 and 2 are modes.
+    static std::optional<ThemeMode> modeFromJson(const QJsonValue& value);
     /// The mode the preferences ask for: `themeValue` 0 light, 1 dark; absent or anything else
     /// follows the system, so a fresh profile looks like the desktop around it.
     static ThemeMode storedMode(const PreferenceService& preferences);
