@@ -13,10 +13,10 @@ namespace korvane {
 
 namespace {
 // The installed Material Design icons predate the move of the community icons to code points
-// from U+F0001: the same glyph order, 0xEF000 lower.
+// from U+F0001: the same glyph order, 0xE1000 lower.
 constexpr char32_t kCommunityFirst = 0xF0001;
 constexpr char32_t kCommunityLast = 0xF06B3;
-constexpr char32_t kCommunityShift = 0xEF000;
+constexpr char32_t kCommunityShift = 0xE1000;
 // FontAwesome 4 holds the brand glyphs at the brands font's code points.
 constexpr char32_t kBrandsFirst = 0xF000;
 constexpr char32_t kBrandsLast = 0xF2E0;
