@@ -188,11 +188,11 @@ bool Theme::resolveDark() const
     return m_system && m_system->prefersDark();
 }
 
-void Theme::setMode(ThemeMode mode)
+void Theme::setMode(ThemeMode mode, bool animate)
 {
     const bool modeChanges = mode != m_mode;
     m_mode = mode;
-    apply(true);
+    apply(animate);
     if (modeChanges)
         Q_EMIT modeChanged(mode);
 }
@@ -223,11 +223,15 @@ void Theme::apply(bool animate)
                 if (window->isVisible() && window->isWindow() && !window->inherits("QMenu"))
                     crossFade(window, 200);
         }
+        // Font, palette and sheet are set only when they change: each setting reaches every
+        // widget again.
         QFont font = QApplication::font();
         font.setFamily(m_tokens.fontFamily);
         font.setPixelSize(m_tokens.fontSize);
-        QApplication::setFont(font);
-        QApplication::setPalette(ThemeStyle::palette(m_tokens));
+        if (font != QApplication::font())
+            QApplication::setFont(font);
+        if (const QPalette palette = ThemeStyle::palette(m_tokens); palette != QApplication::palette())
+            QApplication::setPalette(palette);
         // Setting a style sheet polishes every widget again: only when it differs.
         QString sheet = ThemeStyle::styleSheet(m_tokens);
         if (sheet != app->styleSheet())

@@ -136,9 +136,9 @@ public:
     const ThemeTokens& tokens() const { return m_tokens; }
 
     ThemeMode mode() const { return m_mode; }
-    /// Applies the mode to the application: palette, style sheet, font, and a 200 ms cross-fade of
-    /// the visible top-level windows when the look changes.
-    void setMode(ThemeMode mode);
+    /// Applies the mode to the application: palette, style sheet, font, and (when `animate`) a
+    /// 200 ms cross-fade of the visible top-level windows when the look changes.
+    void setMode(ThemeMode mode, bool animate = true);
     bool isDark() const { return m_tokens.isDark; }
 
     /// Reads "themeValue" (absent counts as 2) and applies its mode; a value other than 0, 1 and

@@ -87,6 +87,8 @@ QString ThemeStyle::styleSheet(const ThemeTokens& t)
     for (const TileShape* shape : TileShape::all())
         s.rule(QStringLiteral("*[%1=\"%2\"]").arg(QLatin1String(shapeProperty), QLatin1String(shape->name)),
                QStringLiteral("background: %1; %2").arg(s.role(R::getDesktopListTileColor), corners(*shape)));
+    s.rule(QStringLiteral("*[%1=\"%2\"]").arg(QLatin1String(shapeProperty), QLatin1String(squareTile)),
+           QStringLiteral("background: %1; border-radius: 0;").arg(s.role(R::getDesktopListTileColor)));
 
     // Dividers: no space around them, 0.7 thick (drawn one device pixel where the engine rounds).
     s.rule(QStringLiteral("#%1").arg(QLatin1String(dividerName)),
@@ -97,7 +99,7 @@ QString ThemeStyle::styleSheet(const ThemeTokens& t)
     s.rule(QStringLiteral("QListView, QTreeView, QTableView"),
            QStringLiteral("background: %1; color: %2; border: none; outline: none;").arg(s.role(R::getDesktopListTileColor), css(t.listTileTitle)));
     s.rule(QStringLiteral("QListView::item, QTreeView::item"),
-           QStringLiteral("padding: %1px %2px %3px %4px; color: %5;")
+           QStringLiteral("padding: %1px %2px %3px %4px; color: %5; background: transparent; border: none;")
                .arg(t.listTilePadding.top())
                .arg(t.listTilePadding.right())
                .arg(t.listTilePadding.bottom())
@@ -177,7 +179,7 @@ QString ThemeStyle::styleSheet(const ThemeTokens& t)
     s.rule(QStringLiteral("#TitleBar QLabel#TitleText"), QStringLiteral("color: %1; font-size: %2px;").arg(css(t.titleText)).arg(t.smallFontSize));
     s.rule(QStringLiteral("#TitleBar QMenuBar"),
            QStringLiteral("color: %1; font-size: %2px; border: none;").arg(css(t.titleText)).arg(t.smallFontSize));
-    s.rule(QStringLiteral("#TitleBar QMenuBar::item"), QStringLiteral("padding: 8px 10px; background: transparent; color: %1;").arg(css(t.titleText)));
+    s.rule(QStringLiteral("#TitleBar QMenuBar::item"), QStringLiteral("padding: 7px 10px; background: transparent; color: %1;").arg(css(t.titleText)));
     s.rule(QStringLiteral("#TitleBar QMenuBar::item:selected"), QStringLiteral("background: %1;").arg(css(t.buttonHover)));
     s.rule(QStringLiteral("#ReadOnlyBadge"), QStringLiteral("background: %1; color: %2; border-radius: %3px; padding: 2px 8px; font-size: %4px;")
                                                  .arg(css(t.badge), css(t.badgeText))

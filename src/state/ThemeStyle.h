@@ -16,6 +16,8 @@ public:
     /// The dynamic property naming a widget's tile shape (a `TileShape` name, such as
     /// "roundShapeTile"); such a widget takes the list-tile colour and the shape's corners.
     static constexpr const char* shapeProperty = "tileShape";
+    /// The shape value of the tiles between the first and the last of a group: square corners.
+    static constexpr const char* squareTile = "square";
     /// Object names the sheet styles.
     static constexpr const char* cardName = "Card";                  // card colour, `roundShapeTile`
     static constexpr const char* dividerName = "Divider";            // the divider colour

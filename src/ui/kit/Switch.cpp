@@ -29,7 +29,7 @@ QColor Switch::thumbColor() const
         return palette().color(QPalette::Disabled, QPalette::Midlight);
     if (isChecked())
         return m_activeThumb.isValid() ? m_activeThumb : palette().color(QPalette::Highlight);
-    return palette().color(QPalette::Light);
+    return palette().color(QPalette::Mid);
 }
 
 QColor Switch::trackColor() const

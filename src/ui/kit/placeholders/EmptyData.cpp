@@ -41,7 +41,7 @@ EmptyData::EmptyData(const Theme& theme, const QString& message, Options options
     QFont font = m_text->font();
     font.setPixelSize(int(m_options.textSize));
     m_text->setFont(font);
-    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    column->addWidget(m_text);
     column->addStretch(1);
     applyTheme();
     connect(&m_theme, &Theme::changed, this, &EmptyData::applyTheme);
