@@ -12,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   libgl-dev libx11-dev libxkbcommon-dev
   xvfb xauth xdotool fonts-dejavu-core
+  fonts-open-sans fonts-font-awesome fonts-materialdesignicons-webfont qt6-translations-l10n
   qt6-wayland
   xdg-utils libglib2.0-bin desktop-file-utils dbus-daemon
 )

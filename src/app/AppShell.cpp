@@ -27,6 +27,7 @@
 #include "storage/LogHelper.h"
 #include "services/files/FileServiceBrimvale.h"
 #include "state/Theme.h"
+#include "ui/kit/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -131,6 +132,7 @@ void AppShell::startWithStores()
     if (!localizations.load())
         LogHelper::writeInLog(QStringLiteral("The language table of %1 could not be read; English is shown.").arg(locale.languageCode));
     AppLocalizations::install(localizations);
+    ToolkitTranslations::install(locale);
 
     AppDatabase& database = services.appDatabase();
     std::optional<std::optional<int>> selectedType;
@@ -185,7 +187,9 @@ void AppShell::startWithStores()
     services.setSpaceSelection(m_selection.get());
 
     m_root->readLockingOptions();
-    services.theme().setMode(Theme::storedMode(preferences));
+    services.theme().loadTheme(preferences);
+    // The tray window's look follows the main window's choice.
+    connect(&services.theme(), &Theme::modeChanged, m_trayWindow.get(), &TrayWindowProcess::setThemeMode);
 
     m_trayIcon = std::make_unique<TrayIcon>();
     connect(m_trayIcon.get(), &TrayIcon::iconPressed, m_root.get(), &RootState::onTrayIconMouseDown);

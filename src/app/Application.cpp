@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 #include "storage/LogHelper.h"
+#include "ui/kit/Fonts.h"
 
 #include <QApplication>
 
@@ -44,6 +45,8 @@ int runApplication(int argc, char** argv)
     UnixSignals::quitOnTermination(app);
     QuitUnconditionally quitFilter;
     app.installEventFilter(&quitFilter);
+    // Both windows draw with the packaged fonts.
+    Fonts::install();
 
     const QStringList arguments = QCoreApplication::arguments();
     if (isTrayRun(arguments.mid(1)))

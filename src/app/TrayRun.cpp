@@ -7,6 +7,7 @@
 #include "platform/UnixSignals.h"
 #include "platform/WindowChannel.h"
 #include "state/Services.h"
+#include "state/Theme.h"
 #include "storage/LogHelper.h"
 #include "ui/ViewFactory.h"
 
@@ -83,6 +84,14 @@ QCoro::Task<void> startWhenKeysAreRead(std::function<void()> start)
 }
 } // namespace
 
+bool applyThemeMode(Theme& theme, const QJsonValue& mode)
+{
+    const auto parsed = Theme::modeFromJson(mode);
+    if (parsed)
+        theme.setMode(*parsed);
+    return bool(parsed);
+}
+
 bool isTrayRun(const QStringList& arguments) { return !arguments.isEmpty() && arguments.first() == QStringLiteral("multi_window"); }
 
 int runTrayWindow(const QStringList& arguments)
@@ -115,13 +124,16 @@ int runTrayWindow(const QStringList& arguments)
     std::unique_ptr<TrayWindow> trayWindow;
     std::function<void()> build = [&services, &trayWindow, socket, secret] {
         services = std::make_unique<Services>();
+        // The same look as the main window: its stored choice now, its changes over the channel.
+        services->theme().loadTheme(services->preferences());
         QTimer::singleShot(0, services.get(), [s = services.get()] { s->initOfflineStores(); });
         trayWindow = std::make_unique<TrayWindow>(*services);
         TrayWindow& window = *trayWindow;
         window.hide();
 
         WindowChannel* channel = WindowChannel::connectTo(socket, secret, qApp);
-        channel->setHandler([&window, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
+        Theme& theme = services->theme();
+        channel->setHandler([&window, &theme, channel](const QString& method, const QJsonValue& args, WindowChannel::Reply reply) {
             if (method == QStringLiteral("showView")) {
                 const int view = args.toInt();
                 if (view == 0) {
@@ -133,6 +145,8 @@ int runTrayWindow(const QStringList& arguments)
                     window.showView(view, locked && locked->toBool());
                     reply(QJsonValue(true));
                 });
+            } else if (method == QStringLiteral("setThemeMode")) {
+                reply(QJsonValue(applyThemeMode(theme, args)));
             } else if (method == QStringLiteral("close")) {
                 reply(QJsonValue(true));
                 QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

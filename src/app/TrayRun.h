@@ -2,6 +2,7 @@
 // The run of the tray quick-access window: a second process of this executable, started by the
 // main window with the arguments "multi_window", the window id and a JSON object. It talks to the
 // main window only over the window channel, and leaves when the main window goes.
+#include <QJsonValue>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ class QStackedWidget;
 namespace korvane {
 
 class Services;
+class Theme;
 class WindowChannel;
 
 /// The hidden, frameless window that the hot key and the tray menu show.
@@ -30,6 +32,10 @@ private:
     Services& m_services;
     QStackedWidget* m_views;
 };
+
+/// The tray window's answer to the main window's "setThemeMode": the mode's stored form (0 light,
+/// 1 dark, 2 the system's) is applied; anything else changes nothing and answers false.
+bool applyThemeMode(Theme& theme, const QJsonValue& mode);
 
 /// True when the arguments start a tray window's run.
 bool isTrayRun(const QStringList& arguments);

@@ -134,6 +134,12 @@ void TrayWindowProcess::showView(int windowId, int view)
     m_server.peer()->call(QStringLiteral("showView"), view, [](Result<QJsonValue>) {});
 }
 
+void TrayWindowProcess::setThemeMode(ThemeMode mode)
+{
+    if (isConnected())
+        m_server.peer()->call(QStringLiteral("setThemeMode"), int(mode), [](Result<QJsonValue>) {});
+}
+
 void TrayWindowProcess::closeAll()
 {
     if (isConnected())

@@ -5,6 +5,7 @@
 // and calls it over the channel.
 #include "platform/WindowChannel.h"
 #include "state/RootState.h"
+#include "state/Theme.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -33,6 +34,9 @@ public:
     /// process cannot start; a later call then tries again.
     QCoro::Task<Result<void>> start(QString program = {});
     bool isConnected() const;
+
+    /// Tells the tray window to take the theme mode (nothing while it is not connected).
+    void setThemeMode(korvane::ThemeMode mode);
 
     // SecondWindows
     std::optional<QList<int>> windowIds() const override;

@@ -68,6 +68,14 @@ void SystemColorScheme::refresh()
     }
 }
 
+void SystemColorScheme::setPrefersDarkForTesting(bool dark)
+{
+    if (dark != m_dark) {
+        m_dark = dark;
+        Q_EMIT changed(m_dark);
+    }
+}
+
 void SystemColorScheme::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
     if (group != kGroup || key != kKey)

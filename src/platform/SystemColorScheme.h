@@ -17,6 +17,8 @@ public:
     bool prefersDark() const { return m_dark; }
     /// Reads the preference again; emits changed when it differs.
     void refresh();
+    /// Takes `dark` as the desktop's answer, as a change of the setting would (tests).
+    void setPrefersDarkForTesting(bool dark);
 
 Q_SIGNALS:
     void changed(bool prefersDark);

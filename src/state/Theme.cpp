@@ -1,9 +1,12 @@
 #include "state/Theme.h"
 
 #include "platform/SystemColorScheme.h"
+#include "state/ThemeHelper.h"
+#include "state/ThemeStyle.h"
 #include "storage/PreferenceService.h"
 
 #include <QApplication>
+#include <QJsonValue>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -11,44 +14,132 @@
 
 namespace korvane {
 
+namespace {
+QColor argb(QRgb value) { return QColor::fromRgba(value); }
+
+// The shell frame's flat tokens, from the roles of the theme data.
+void fillFrameTokens(ThemeTokens& t)
+{
+    const auto role = [&t](ThemeRole r) { return ThemeHelper::color(r, t); };
+    t.appBar = ThemeHelper::getDesktopAppBarColor();
+    t.titleText = argb(0xB3FFFFFF);
+    t.background = role(ThemeRole::getPlatformBackgroundColor);
+    t.surface = role(ThemeRole::getPlatformCardColor);
+    t.text = role(ThemeRole::getDesktopTextColor);
+    t.subtitle = role(ThemeRole::getDesktopSubtitleColor);
+    t.divider = role(ThemeRole::getPlatformDividerColor);
+    t.accent = role(ThemeRole::getPrimaryColor);
+    t.success = role(ThemeRole::getSuccessColor);
+    t.error = role(ThemeRole::getErrorColor);
+    t.badge = argb(0xFFBCDFFF);
+    t.badgeText = argb(0xFF000000);
+    t.barrier = role(ThemeRole::getPlatformBarrierColor);
+    t.buttonHover = argb(0x1FFFFFFF);
+    t.buttonDown = argb(0x61FFFFFF);
+    t.closeHover = role(ThemeRole::getErrorColor);
+    t.closeDown = argb(0xFFB71C1C);
+    t.buttonIcon = argb(0xFFFFFFFF);
+}
+} // namespace
+
 ThemeTokens ThemeTokens::lightSet()
 {
     ThemeTokens t;
     t.isDark = false;
-    t.appBar = QColor(0xFF1D2B3A);
-    t.titleText = QColor::fromRgba(0xB3FFFFFF);
-    t.background = QColor(0xFFF4F6F8);
-    t.surface = QColor(0xFFFFFFFF);
-    t.text = QColor(0xFF1F2933);
-    t.subtitle = QColor(0xFF5F6B7A);
-    t.divider = QColor(0xFFD9DEE4);
-    t.accent = QColor(0xFF0068C3);
-    t.success = QColor(0xFF2E7D32);
-    t.error = QColor(0xFFD32F2F);
-    t.badge = QColor(0xFFBCDFFF);
-    t.badgeText = QColor(0xFF000000);
-    t.barrier = QColor::fromRgba(0x66333333);
-    t.buttonHover = QColor::fromRgba(0x1FFFFFFF);
-    t.buttonDown = QColor::fromRgba(0x61FFFFFF);
-    t.closeHover = QColor(0xFFD32F2F);
-    t.closeDown = QColor(0xFFB71C1C);
-    t.buttonIcon = QColor(0xFFFFFFFF);
+    t.fontFamily = QStringLiteral("OpenSans");
+    t.primary = argb(0xFF0068C3);
+    t.scaffoldBackground = argb(0xFFF0F6FB);
+    t.icon = argb(0x99000000);
+    t.largeTitleText = argb(0xFF000000);
+    t.appBarBackground = argb(0xFFFFFFFF);
+    t.appBarIcon = t.appBarActionIcon = t.appBarTitle = argb(0xFF000000);
+    t.appBarToolbarTextSet = true;
+    t.cardColor = argb(0xFFFFFFFF);
+    t.cardShape = &TileShape::roundShapeTile();
+    t.dividerColor = argb(0x19000000);
+    t.listTileColor = argb(0xFFFFFFFF);
+    t.selectedListTileColor = argb(0xFFEDF6FF);
+    t.listTileSelectedContent = argb(0xFF000000);
+    t.listTileTitle = argb(0xFF000000);
+    t.listTileSubtitle = argb(0x99000000);
+    t.popupMenuColor = argb(0xFFFFFFFF);
+    t.popupMenuText = argb(0xFF000000);
+    t.bottomSheetBackground = argb(0xFFFFFFFF);
+    t.bottomNavigationBackground = argb(0xFFFFFFFF);
+    t.bottomNavigationElevation = 20;
+    t.bottomNavigationSelected = argb(0xFF0068C3);
+    t.floatingActionButton = argb(0xFF61AA30);
+    t.selectionHandle = argb(0xFF3AA3FF);
+    t.outlinedButtonForeground = argb(0xFF0068C3);
+    t.textButtonForeground = argb(0xFF212121);
+    t.textButtonText = argb(0xFFFFFFFF);
+    t.checkboxFill = argb(0xFF0068C3);
+    t.checkboxCheck = argb(0xFFFFFFFF);
+    t.radioFill = argb(0xFF0068C3);
+    t.switchThumb = t.switchTrack = argb(0xFF0068C3);
+    t.schemePrimary = argb(0xFF0068C3);
+    t.schemeOnPrimary = argb(0xFFFFFFFF);
+    t.schemeSecondary = argb(0xFF3AA3FF);
+    t.schemeOnSecondary = argb(0xFF000000);
+    t.schemeTertiary = argb(0xFF0068C3);
+    t.schemeError = argb(0xFFB00020);
+    t.schemeOnError = argb(0xFFFFFFFF);
+    t.schemeSurface = argb(0xFFFFFFFF);
+    t.schemeOnSurface = argb(0xFF000000);
+    t.schemeBackground = argb(0xFFF5F5F5);
+    t.schemeOnBackground = argb(0xFF000000);
+    fillFrameTokens(t);
     return t;
 }
 
 ThemeTokens ThemeTokens::darkSet()
 {
-    ThemeTokens t = lightSet();
+    ThemeTokens t;
     t.isDark = true;
-    t.appBar = QColor(0xFF111820);
-    t.background = QColor(0xFF1B232C);
-    t.surface = QColor(0xFF242E38);
-    t.text = QColor(0xFFE6EAEE);
-    t.subtitle = QColor(0xFF9AA5B1);
-    t.divider = QColor(0xFF3A4652);
-    t.accent = QColor(0xFF4DA3F0);
-    t.success = QColor(0xFF66BB6A);
-    t.error = QColor(0xFFEF5350);
+    t.fontFamily = QStringLiteral("OpenSans");
+    t.primary = argb(0xFF3AA3FF);
+    t.scaffoldBackground = argb(0xFF1A1A1A);
+    t.dialogBackground = argb(0xFF333333);
+    t.icon = argb(0xFFFFFFFF);
+    t.largeTitleText = argb(0xFFFFFFFF);
+    t.appBarBackground = argb(0xFF2D2F31);
+    t.appBarShadow = argb(0xFF171717);
+    t.appBarIcon = t.appBarActionIcon = t.appBarTitle = argb(0xFFFFFFFF);
+    t.appBarTitleSpacing = 0;
+    t.cardColor = argb(0xFF252525);
+    t.cardShape = &TileShape::roundShapeTile();
+    t.dividerColor = argb(0x19FFFFFF);
+    t.listTileColor = argb(0xFF252525);
+    t.selectedListTileColor = argb(0xFF143857);
+    t.listTileSelectedContent = argb(0xFFFFFFFF);
+    t.listTileTitle = argb(0xFFFFFFFF);
+    t.listTileSubtitle = argb(0x99FFFFFF);
+    t.listTileSubtitleEllipsis = true;
+    t.popupMenuColor = argb(0xFF252525);
+    t.bottomSheetBackground = argb(0xFF1F1F1F);
+    t.bottomNavigationBackground = argb(0xFF2D2F31);
+    t.bottomNavigationElevation = 10;
+    t.bottomNavigationSelected = argb(0xFFBCDFFF);
+    t.bottomAppBar = argb(0xFFFFFFFF);
+    t.floatingActionButton = argb(0xFF6AB934);
+    t.selectionHandle = argb(0xFF0087FE);
+    t.outlinedButtonForeground = argb(0xFFBCDFFF);
+    t.textButtonForeground = argb(0xFFFFFFFF);
+    t.textButtonText = argb(0xFFFFFFFF);
+    t.checkboxFill = argb(0xFF0068C3);
+    t.checkboxCheck = argb(0xFFFFFFFF);
+    t.switchThumb = t.switchTrack = argb(0xFFBCDFFF);
+    t.schemePrimary = argb(0xFFBCDFFF);
+    t.schemeOnPrimary = argb(0xFF000000);
+    t.schemeSecondary = argb(0xFF0087FE);
+    t.schemeOnSecondary = argb(0xFF000000);
+    t.schemeError = argb(0xFFF20000);
+    t.schemeOnError = argb(0xFF000000);
+    t.schemeSurface = argb(0xFF2D2F31);
+    t.schemeOnSurface = argb(0xFFFFFFFF);
+    t.schemeBackground = argb(0xFF000000);
+    t.schemeOnBackground = argb(0xFFFFFFFF);
+    fillFrameTokens(t);
     return t;
 }
 
@@ -57,6 +148,13 @@ std::optional<ThemeMode> Theme::modeFromStored(qint64 value)
     if (value < 0 || value > 2)
         return std::nullopt;
     return ThemeMode(int(value));
+}
+
+std::optional<ThemeMode> Theme::modeFromJson(const QJsonValue& value)
+{
+    if (!value.isDouble() || value.toDouble() != double(value.toInteger()))
+        return std::nullopt;
+    return modeFromStored(value.toInteger());
 }
 
 ThemeMode Theme::storedMode(const PreferenceService& preferences)
@@ -75,6 +173,8 @@ Theme::Theme(QObject* parent) : QObject(parent)
 
 Theme::~Theme() = default;
 
+SystemColorScheme* Theme::systemColorScheme() const { return m_system.data(); }
+
 bool Theme::resolveDark() const
 {
     switch (m_mode) {
@@ -88,10 +188,28 @@ bool Theme::resolveDark() const
     return m_system && m_system->prefersDark();
 }
 
-void Theme::setMode(ThemeMode mode)
+void Theme::setMode(ThemeMode mode, bool animate)
 {
+    const bool modeChanges = mode != m_mode;
     m_mode = mode;
-    apply(true);
+    apply(animate);
+    if (modeChanges)
+        Q_EMIT modeChanged(mode);
+}
+
+void Theme::loadTheme(const PreferenceService& preferences)
+{
+    const QJsonValue stored = preferences.plainValue(QStringLiteral("themeValue"));
+    // Absent is the system's choice; anything but 0, 1 and 2 (a text, a fraction, 5) leaves the
+    // mode in force.
+    const auto mode = stored.isUndefined() || stored.isNull() ? std::optional(ThemeMode::System) : modeFromJson(stored);
+    if (mode)
+        setMode(*mode);
+}
+
+bool Theme::setThemeSP(const PreferenceService& preferences, ThemeMode mode)
+{
+    return preferences.setPlainValue(QStringLiteral("themeValue"), int(mode));
 }
 
 void Theme::apply(bool animate)
@@ -105,65 +223,21 @@ void Theme::apply(bool animate)
                 if (window->isVisible() && window->isWindow() && !window->inherits("QMenu"))
                     crossFade(window, 200);
         }
-        QApplication::setPalette(palette(m_tokens));
-        app->setStyleSheet(styleSheet(m_tokens));
+        // Font, palette and sheet are set only when they change: each setting reaches every
+        // widget again.
+        QFont font = QApplication::font();
+        font.setFamily(m_tokens.fontFamily);
+        font.setPixelSize(m_tokens.fontSize);
+        if (font != QApplication::font())
+            QApplication::setFont(font);
+        if (const QPalette palette = ThemeStyle::palette(m_tokens); palette != QApplication::palette())
+            QApplication::setPalette(palette);
+        // Setting a style sheet polishes every widget again: only when it differs.
+        QString sheet = ThemeStyle::styleSheet(m_tokens);
+        if (sheet != app->styleSheet())
+            app->setStyleSheet(sheet);
     }
     Q_EMIT changed();
-}
-
-QPalette Theme::palette(const ThemeTokens& t)
-{
-    QPalette p;
-    p.setColor(QPalette::Window, t.background);
-    p.setColor(QPalette::WindowText, t.text);
-    p.setColor(QPalette::Base, t.surface);
-    p.setColor(QPalette::AlternateBase, t.background);
-    p.setColor(QPalette::Text, t.text);
-    p.setColor(QPalette::Button, t.surface);
-    p.setColor(QPalette::ButtonText, t.text);
-    p.setColor(QPalette::Highlight, t.accent);
-    p.setColor(QPalette::HighlightedText, QColor(Qt::white));
-    p.setColor(QPalette::Link, t.accent);
-    p.setColor(QPalette::PlaceholderText, t.subtitle);
-    p.setColor(QPalette::ToolTipBase, t.surface);
-    p.setColor(QPalette::ToolTipText, t.text);
-    p.setColor(QPalette::Mid, t.divider);
-    return p;
-}
-
-QString Theme::styleSheet(const ThemeTokens& t)
-{
-    const auto c = [](const QColor& color) { return color.name(QColor::HexArgb); };
-    QString css;
-    css += QStringLiteral("QWidget { font-size: %1px; }\n").arg(t.fontSize);
-    css += QStringLiteral("#TitleBar, #TitleBar QMenuBar, #TitleBarDrag, #WindowButtons { background: %1; }\n").arg(c(t.appBar));
-    css += QStringLiteral("#TitleBar QLabel#TitleText { color: %1; font-size: %2px; }\n").arg(c(t.titleText)).arg(t.smallFontSize);
-    css += QStringLiteral("#TitleBar QMenuBar { color: %1; font-size: %2px; border: none; }\n").arg(c(t.titleText)).arg(t.smallFontSize);
-    css += QStringLiteral("#TitleBar QMenuBar::item { padding: 8px 10px; background: transparent; color: %1; }\n").arg(c(t.titleText));
-    css += QStringLiteral("#TitleBar QMenuBar::item:selected { background: %1; }\n").arg(c(t.buttonHover));
-    css += QStringLiteral("QMenu { background: %1; color: %2; font-size: %3px; border: 1px solid %4; }\n")
-               .arg(c(t.surface), c(t.text)).arg(t.smallFontSize).arg(c(t.divider));
-    css += QStringLiteral("QMenu::item { padding: 4px 18px; }\nQMenu::item:selected { background: %1; color: white; }\n").arg(c(t.accent));
-    css += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 3px 0; }\n").arg(c(t.divider));
-    css += QStringLiteral("#ReadOnlyBadge { background: %1; color: %2; border-radius: %3px; padding: 2px 8px; font-size: %4px; }\n")
-               .arg(c(t.badge), c(t.badgeText)).arg(t.radius).arg(t.smallFontSize);
-    css += QStringLiteral("#WindowButton { background: transparent; border: none; }\n"
-                          "#WindowButton:hover { background: %1; }\n#WindowButton:pressed { background: %2; }\n")
-               .arg(c(t.buttonHover), c(t.buttonDown));
-    css += QStringLiteral("#CloseButton { background: transparent; border: none; }\n"
-                          "#CloseButton:hover { background: %1; }\n#CloseButton:pressed { background: %2; }\n")
-               .arg(c(t.closeHover), c(t.closeDown));
-    css += QStringLiteral("#StatusBar { background: %1; border-top: 1px solid %2; color: %3; font-size: %4px; }\n")
-               .arg(c(t.surface), c(t.divider), c(t.subtitle)).arg(t.smallFontSize);
-    css += QStringLiteral("#PlaceholderTitle { color: %1; font-size: 22px; font-weight: 600; }\n"
-                          "#PlaceholderText { color: %2; }\n")
-               .arg(c(t.text), c(t.subtitle));
-    css += QStringLiteral("#AppBar { background: %1; }\n#AppBar QLabel { color: white; font-size: 17px; font-weight: 600; }\n").arg(c(t.accent));
-    css += QStringLiteral("#OfflineBanner { background: %1; color: white; padding: 4px; }\n").arg(c(t.error));
-    css += QStringLiteral("QPushButton#PrimaryButton { background: %1; color: white; border: none; border-radius: %2px; padding: 8px 16px; }\n")
-               .arg(c(t.accent)).arg(t.radius);
-    css += QStringLiteral("QLabel#Link { color: %1; text-decoration: underline; }\n").arg(c(t.accent));
-    return css;
 }
 
 void crossFade(QWidget* window, int durationMs)

@@ -1,5 +1,6 @@
 #include "ui/ViewFactory.h"
 
+#include "state/Services.h"
 #include "ui/kit/PlaceholderPage.h"
 
 namespace korvane::ViewFactory {
@@ -61,7 +62,7 @@ QString titleKey(ViewKind kind)
 QWidget* create(ViewKind kind, const ViewContext& context)
 {
     // Every kind is still a placeholder; each case becomes its real view as it lands.
-    auto* page = new PlaceholderPage(titleKey(kind));
+    auto* page = context.services ? new PlaceholderPage(titleKey(kind), context.services->theme()) : new PlaceholderPage(titleKey(kind));
     page->setProperty("viewKind", int(kind));
     page->setProperty("layoutKind", int(context.layout));
     return page;

@@ -1,10 +1,12 @@
 // The main window's side of the tray window's process: started on the loop without waiting in
 // place, handed the run's secret once it runs, and let go without waiting when it closes.
+#include "app/TrayRun.h"
 #include "app/TrayWindowProcess.h"
 #include "storage/StorageTestUtil.h"
 #include "support/TestMain.h"
 #include "support/Wait.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
@@ -81,6 +83,37 @@ private Q_SLOTS:
         QSignalSpy connected(&tray, &TrayWindowProcess::connected);
         QVERIFY(korvane::test::waitFor(tray.start(child())).ok());
         QTRY_COMPARE(connected.count(), 1);
+        tray.closeAll();
+    }
+
+    // A theme chosen in the main window reaches the tray window, which applies its stored form;
+    // before the tray window is connected nothing is sent.
+    void themeModeReachesTheTrayWindow()
+    {
+        const QString callsFile = m_home->path() + QStringLiteral("/calls.txt");
+        qputenv("KORVANE_TEST_CALLS_FILE", QFile::encodeName(callsFile));
+        const auto unset = qScopeGuard([] { qunsetenv("KORVANE_TEST_CALLS_FILE"); });
+        TrayWindowProcess tray(m_home->path() + QStringLiteral("/runtime"));
+        tray.setThemeMode(ThemeMode::Light);
+        QSignalSpy connected(&tray, &TrayWindowProcess::connected);
+        QVERIFY(korvane::test::waitFor(tray.start(child())).ok());
+        QTRY_COMPARE(connected.count(), 1);
+        tray.setThemeMode(ThemeMode::Dark);
+        const auto calls = [&callsFile] {
+            QFile file(callsFile);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList{};
+        };
+        QTRY_COMPARE(calls(), QStringList{QStringLiteral("setThemeMode [1]")});
+
+        Theme theme;
+        QVERIFY(applyThemeMode(theme, QJsonValue(1)));
+        QCOMPARE(theme.mode(), ThemeMode::Dark);
+        QVERIFY(theme.isDark());
+        for (const QJsonValue& refused : {QJsonValue(5), QJsonValue(-1), QJsonValue(1.5), QJsonValue(QStringLiteral("0")), QJsonValue()})
+            QVERIFY(!applyThemeMode(theme, refused));
+        QCOMPARE(theme.mode(), ThemeMode::Dark);
+        QVERIFY(applyThemeMode(theme, QJsonValue(0)));
+        QVERIFY(!theme.isDark());
         tray.closeAll();
     }
 };

@@ -13,8 +13,11 @@
 #include "ui/kit/PieChart.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 using namespace korvane;
 using namespace korvane::records;
@@ -22,14 +25,24 @@ using namespace korvane::records;
 Q_DECLARE_METATYPE(std::optional<PasswordQualityEstimator>)
 
 namespace {
-// The colour drawn in the middle of each segment, "-" for the divider colour.
+// The colour drawn in the middle of each segment, "-" for the divider colour. The divider is
+// translucent, so what shows is the divider over the bar's own background.
 QStringList drawnSegments(SegmentBar& bar, const Theme& theme)
 {
     const QImage image = bar.grab().toImage();
+    QImage unlit(1, 1, QImage::Format_ARGB32);
+    unlit.fill(bar.palette().color(bar.backgroundRole()));
+    {
+        QPainter painter(&unlit);
+        painter.fillRect(0, 0, 1, 1, theme.tokens().divider);
+    }
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+    };
     QStringList out;
     for (int i = 0; i < SegmentBar::kSegments; ++i) {
         const QRgb pixel = image.pixel(bar.segmentRect(i).center());
-        out << (pixel == theme.tokens().divider.rgba() ? QStringLiteral("-") : QColor::fromRgba(pixel).name(QColor::HexArgb));
+        out << (near(pixel, unlit.pixel(0, 0)) ? QStringLiteral("-") : QColor::fromRgba(pixel).name(QColor::HexArgb));
     }
     return out;
 }

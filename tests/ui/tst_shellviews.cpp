@@ -7,6 +7,7 @@
 #include "state/ApplicationNotifier.h"
 #include "storage/PreferenceService.h"
 #include "platform/ConnectivityService.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 #include "ui/ViewFactory.h"
 #include "ui/desktop/DesktopBaseView.h"
@@ -31,13 +32,6 @@ using namespace korvane;
 using namespace korvane::test;
 
 namespace {
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QStringList menuKeys(QMenu* menu)
 {
     QStringList keys;
@@ -282,25 +276,20 @@ private Q_SLOTS:
         QVERIFY(page.offlineBanner()->isVisibleTo(&page));
     }
 
-    // Screenshots for a reviewer: the desktop frame and the phone base view.
+    // Screenshots for a reviewer, checked by the harness: the desktop frame and the phone base
+    // view in both themes.
     void screenshots()
     {
         QTemporaryDir dir;
         Services services(dir.path());
         DesktopBaseView desktop(services, {ApplicationType::Startup});
-        desktop.resize(1200, 850);
-        desktop.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&desktop));
-        const QString desktopPath = screenshotFolder() + QStringLiteral("/desktop_frame.png");
-        QVERIFY(desktop.grab().save(desktopPath));
-
+        KORVANE_CHECK_SCREENSHOT(&desktop, QStringLiteral("shell/desktop_frame"), services.theme());
+        // The packaged font is taller than the old one: every menu still fits in the title bar.
+        QMenuBar* menuBar = desktop.frame()->menuBar();
+        for (QAction* menu : menuBar->actions())
+            QVERIFY2(menuBar->rect().contains(menuBar->actionGeometry(menu)), qPrintable(menu->text()));
         MobileBaseView phone(services, {ApplicationType::Authenticator});
-        phone.resize(420, 860);
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&phone));
-        const QString phonePath = screenshotFolder() + QStringLiteral("/phone_base_view.png");
-        QVERIFY(phone.grab().save(phonePath));
-        qInfo().noquote() << "Screenshots:" << desktopPath << phonePath;
+        KORVANE_CHECK_SCREENSHOT(&phone, QStringLiteral("shell/phone_base_view"), services.theme(), Screenshots::Layout::Phone);
     }
 };
 
