@@ -4,12 +4,10 @@
 #include "records/RecordIO.h"
 #include "records/cloud/Vault.h"
 #include "records/server/Connection.h"
+#include "support/JsonKeys.h"
+#include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstring>
 #include <ctime>
 
@@ -18,69 +16,7 @@ using namespace korvane::records;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll().trimmed();
-}
-
-QStringList goldenKeys()
-{
-    QStringList keys;
-    for (const QByteArray& line : fixture(QStringLiteral("connection_keys.txt")).split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            keys.append(QString::fromUtf8(line));
-    return keys;
-}
-
-/// The top-level members of a JSON object in their order, each value as compact JSON text.
-QList<std::pair<QString, QByteArray>> members(const QByteArray& json)
-{
-    ReadContext ctx{ReadOptions{}};
-    const ParsedJson parsed(ctx, json);
-    QList<std::pair<QString, QByteArray>> out;
-    if (!parsed.root())
-        return out;
-    for (auto field : simdjson::dom::object(*parsed.root())) {
-        const std::string value = simdjson::minify(field.value);
-        out.append({QString::fromUtf8(field.key.data(), qsizetype(field.key.size())),
-                    QByteArray(value.data(), qsizetype(value.size()))});
-    }
-    return out;
-}
-
-QStringList keysOf(const QByteArray& json)
-{
-    QStringList keys;
-    for (const auto& [key, value] : members(json))
-        keys.append(key);
-    return keys;
-}
-
-// A JSON value without the members that are null: what a record holds, whatever keys its writer
-// adds as null.
-QJsonValue withoutNulls(const QJsonValue& v)
-{
-    if (v.isObject()) {
-        QJsonObject out;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!it.value().isNull())
-                out.insert(it.key(), withoutNulls(it.value()));
-        return out;
-    }
-    if (v.isArray()) {
-        QJsonArray out;
-        for (const QJsonValue& item : v.toArray())
-            out.append(withoutNulls(item));
-        return out;
-    }
-    return v;
-}
-
-QJsonValue parsed(const QByteArray& value) { return QJsonDocument::fromJson("[" + value + "]").array().first(); }
+QStringList goldenKeys() { return test::fixtureKeys(QStringLiteral("connection_keys.txt")); }
 
 // A chain of `depth` entries through "ParentLegacy", the innermost named `name`.
 Connection chainOfParents(int depth, const QString& name)
@@ -150,10 +86,7 @@ private Q_SLOTS:
         QCOMPARE(golden.first(), QStringLiteral("Cid"));
         QCOMPARE(golden.last(), QStringLiteral("VPNUserName"));
 
-        QByteArray expected = "{";
-        for (const QString& key : golden)
-            expected += (expected.size() > 1 ? ",\"" : "\"") + key.toUtf8() + "\":null";
-        expected += '}';
+        const QByteArray expected = test::nullObject(golden);
         QCOMPARE(Connection().toJson(), expected);
         QCOMPARE(Connection::fromJson("{}").value().toJson(), expected);
         const auto allNull = Connection::fromJson(expected);
@@ -167,26 +100,18 @@ private Q_SLOTS:
     // nested records keep what they hold, unknown keys follow the known ones in their order.
     void fullPayloadRoundTrip()
     {
-        const QByteArray in = fixture(QStringLiteral("connection_full.json"));
+        const QByteArray in = test::recordFixture(QStringLiteral("connection_full.json"));
         const auto read = Connection::fromJson(in);
         QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().message));
         const Connection& c = read.value();
         const QByteArray out = c.toJson();
 
-        const auto inMembers = members(in);
-        const auto outMembers = members(out);
-        QCOMPARE(inMembers.size(), 393);
-        QCOMPARE(keysOf(out), keysOf(in));
-        QCOMPARE(keysOf(out).mid(0, 391), goldenKeys());
-        QCOMPARE(keysOf(out).mid(391), QStringList({"ZetaUnknown", "AlphaUnknown"}));
-        for (qsizetype i = 0; i < inMembers.size(); ++i) {
-            const auto& [key, value] = inMembers[i];
-            const QByteArray& written = outMembers[i].second;
-            if (value.startsWith('{') || key == QLatin1String("Children") || key == QLatin1String("TemplateGroup"))
-                QVERIFY2(withoutNulls(parsed(written)) == withoutNulls(parsed(value)), qPrintable(key)); // records
-            else
-                QVERIFY2(written == value, qPrintable(key + ": " + written + " != " + value));
-        }
+        const QStringList keys = test::keysInOrder(in);
+        QCOMPARE(keys.size(), 393);
+        QCOMPARE(keys.mid(0, 391), goldenKeys());
+        QCOMPARE(keys.mid(391), QStringList({"ZetaUnknown", "AlphaUnknown"}));
+        const QString difference = test::memberDifference(in, out, {QStringLiteral("Children"), QStringLiteral("TemplateGroup")});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         QCOMPARE(c.cid, std::optional<QString>(QStringLiteral("c-1")));
         QCOMPARE(c.updateDateTime(), std::optional(DateTime::fromFields(2024, 3, 5, 14, 7, 9, 250123, true)));

@@ -1,0 +1,35 @@
+#pragma once
+// Fixtures of the record tests: key lists in a writer's order, full payloads, and comparing what a
+// record wrote with what it read, member by member.
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace korvane::test {
+
+/// The contents of tests/fixtures/records/<name>, without surrounding white space; a missing
+/// fixture stops the test program.
+QByteArray recordFixture(const QString& name);
+/// The lines of a key list fixture (one key a line; lines starting with '#' are comments).
+QStringList fixtureKeys(const QString& name);
+/// {"k1":null,"k2":null,...}: what a record with nothing set writes when it writes every key.
+QByteArray nullObject(const QStringList& keys);
+
+/// The top-level members of a JSON object in their order, each value as compact JSON text.
+QList<std::pair<QString, QByteArray>> jsonMembers(const QByteArray& json);
+/// A JSON value without the members that are null, at any depth: what a record holds, whatever
+/// keys its writer adds as null.
+QJsonValue withoutNulls(const QJsonValue& value);
+/// One JSON value given as text (any kind, not only an object or an array).
+QJsonValue jsonValue(const QByteArray& text);
+
+/// Empty when `written` has the members of `read` in the same order with the same values; else
+/// a description of the first difference. Object values, and the members named in
+/// `recordKeys` (lists of records), are compared without their nulls: nested records write
+/// every key of theirs.
+QString memberDifference(const QByteArray& read, const QByteArray& written, const QStringList& recordKeys = {});
+
+} // namespace korvane::test
