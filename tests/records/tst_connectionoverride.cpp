@@ -2,6 +2,7 @@
 // inside it) through reading and writing, the read failures with their codes, the sparse store's
 // value semantics, and its search, which never compares a secret.
 #include "records/RecordIO.h"
+#include "records/server/Connection.h"
 #include "records/server/ConnectionOverride.h"
 #include "support/JsonKeys.h"
 #include "support/RecordFixtures.h"
@@ -227,6 +228,64 @@ private Q_SLOTS:
         const auto read = BaseConnectionOverride::fromJson(json);
         QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().message));
         QCOMPARE(read.value().searchInProperties(query), matches);
+        // The same through an entry's CyberArk dashboard.
+        const auto entry = Connection::fromJson(QByteArray(R"({"CyberArkDashboard":{"RDPOverride":)" + json + "}}"));
+        QVERIFY2(entry.ok(), qPrintable(entry.ok() ? QString() : entry.error().message));
+        QCOMPARE(entry.value().searchInProperties(query), matches);
+    }
+
+    // An entry holds the override in its CyberArk dashboard, and the override an entry again:
+    // read, written back in place, a failure anywhere fails the outer entry.
+    void insideTheEntry()
+    {
+        const QByteArray json =
+            R"({"Name":"outer","CyberArkDashboard":{"Cid":"d","RDPOverride":{"UserName":"u","CredentialsConnection":)"
+            R"({"Name":"inner","CyberArkDashboard":{"RDPOverride":{"Domain":"deep"}}}},"Host":"kept"}})";
+        const auto entry = Connection::fromJson(json);
+        QVERIFY2(entry.ok(), qPrintable(entry.ok() ? QString() : entry.error().message));
+        const BaseConnectionOverride& o = *entry.value().cyberArkDashboard()->rdpOverride;
+        QCOMPARE(o.userName(), std::optional<QString>(QStringLiteral("u")));
+        QCOMPARE(o.credentialsConnection()->cyberArkDashboard()->rdpOverride->domain(), std::optional<QString>(QStringLiteral("deep")));
+        QVERIFY(entry.value().searchInProperties(QStringLiteral("DEEP")));
+
+        const QByteArray out = entry.value().toJson();
+        QVERIFY2(out.contains(R"("CyberArkDashboard":{"Cid":"d","RDPOverride":{"AudioQualityMode":null,)"), out.constData());
+        QVERIFY2(out.contains(R"("VPNUserName":null,"WebBrowserApplication":null},"Host":"kept"})"), out.constData());
+        QCOMPARE(Connection::fromJson(out).value(), entry.value());
+
+        const auto bad = Connection::fromJson(R"({"CyberArkDashboard":{"RDPOverride":{"CredentialsConnection":{"CustomImage":{"ImageMD5":1}}}}})");
+        QVERIFY(!bad.ok());
+        QCOMPARE(bad.error().message,
+                 QStringLiteral(R"(expected a text, found a number at "CyberArkDashboard.RDPOverride.CredentialsConnection.CustomImage.ImageMD5")"));
+        const auto notAMap = Connection::fromJson(R"({"CyberArkDashboard":{"RDPOverride":"x"}})");
+        QVERIFY(!notAMap.ok());
+        QCOMPARE(notAMap.error().code, RecordError::Type);
+    }
+
+    // A ring of entries and overrides deeper than reading follows: written down to the depth a
+    // reading takes (deeper ones as null), read back, and searched no deeper; nothing recurses
+    // until the stack ends.
+    void deepRing()
+    {
+        Connection chain;
+        chain.setName(QStringLiteral("needle"));
+        for (int i = 0; i < 2000; ++i) {
+            BaseConnectionOverride o;
+            o.setCredentialsConnection(std::move(chain));
+            Connection outer;
+            outer.editCyberArkDashboard().emplace().rdpOverride = std::move(o);
+            chain = std::move(outer);
+        }
+        const QByteArray json = chain.toJson();
+        QVERIFY(!json.contains("needle"));
+        const auto back = Connection::fromJson(json);
+        QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.error().message));
+        QVERIFY(!chain.searchInProperties(QStringLiteral("needle")));
+        // Taken apart from the top, so that its end does not recurse either.
+        while (chain.cyberArkDashboard() && chain.cyberArkDashboard()->rdpOverride) {
+            Connection next = std::move(*chain.editCyberArkDashboard()->rdpOverride->editCredentialsConnection());
+            chain = std::move(next);
+        }
     }
 };
 
