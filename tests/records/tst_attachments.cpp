@@ -8,7 +8,6 @@
 #include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <ctime>
 #include <functional>
 
 using namespace korvane;
@@ -19,7 +18,7 @@ namespace {
 // One record's reading and writing, reached by its name.
 struct RecordForms {
     std::function<Result<QByteArray>(const QByteArray&)> rewrite; // read, then write again
-    std::function<QByteArray()> writeEmpty;                       // a record built empty, written
+    std::function<QString(const QStringList&)> emptyDifference;  // test::emptyRecordDifference
 };
 
 template <typename R>
@@ -31,7 +30,7 @@ RecordForms formsOf()
                     return read.error();
                 return read.value().toJson();
             },
-            [] { return R().toJson(); }};
+            &test::emptyRecordDifference<R>};
 }
 
 RecordForms forms(const QString& record)
@@ -48,12 +47,7 @@ RecordForms forms(const QString& record)
 class TestAttachments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Away from UTC, so that a local date written back as UTC (or the reverse) shows.
-        qputenv("TZ", "America/St_Johns");
-        tzset();
-    }
+    void initTestCase() { test::awayFromUtc(); }
 
     // Built empty or read from {}: every key, null, in the writer's order; a record read from
     // every key null is the empty record.
@@ -70,10 +64,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, record);
         QFETCH(QStringList, keys);
-        const QByteArray expected = test::nullObject(keys);
-        QCOMPARE(forms(record).writeEmpty(), expected);
-        QCOMPARE(forms(record).rewrite("{}").value(), expected);
-        QCOMPARE(forms(record).rewrite(expected).value(), expected);
+        const QString difference = forms(record).emptyDifference(keys);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // Every key set: read and written again, the same text (keys, order, values, dates to the

@@ -9,7 +9,6 @@
 #include "support/TestMain.h"
 
 #include <cstring>
-#include <ctime>
 
 using namespace korvane;
 using namespace korvane::records;
@@ -70,12 +69,7 @@ int objectDepth(const QByteArray& json)
 class TestConnection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Away from UTC, so that a local date written back as UTC (or the reverse) shows.
-        qputenv("TZ", "America/St_Johns");
-        tzset();
-    }
+    void initTestCase() { test::awayFromUtc(); }
 
     // Built empty, read from {} or from every key null: the 391 keys, all null, in the writer's
     // order ("Cid" first, "VPNUserName" last).

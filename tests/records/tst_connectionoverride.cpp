@@ -8,8 +8,6 @@
 #include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <ctime>
-
 using namespace korvane;
 using namespace korvane::records;
 
@@ -22,12 +20,7 @@ QStringList goldenKeys() { return test::fixtureKeys(QStringLiteral("connectionov
 class TestConnectionOverride : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Away from UTC, so that a local date written back as UTC (or the reverse) shows.
-        qputenv("TZ", "America/St_Johns");
-        tzset();
-    }
+    void initTestCase() { test::awayFromUtc(); }
 
     // Built empty, read from {} or from every key null: the 148 keys, all null, in order; no "Cid".
     void emptyRecordWritesEveryKeyInOrder()
@@ -36,12 +29,8 @@ private Q_SLOTS:
         QCOMPARE(golden.size(), 148);
         QCOMPARE(golden.first(), QStringLiteral("AudioQualityMode"));
         QCOMPARE(golden.last(), QStringLiteral("WebBrowserApplication"));
-        const QByteArray expected = test::nullObject(golden);
-        QCOMPARE(BaseConnectionOverride().toJson(), expected);
-        QCOMPARE(BaseConnectionOverride::fromJson("{}").value().toJson(), expected);
-        const auto allNull = BaseConnectionOverride::fromJson(expected);
-        QVERIFY(allNull.ok());
-        QCOMPARE(allNull.value(), BaseConnectionOverride());
+        const QString difference = test::emptyRecordDifference<BaseConnectionOverride>(golden);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // Every key set: the keys come back in order with their values (dates to the microsecond,

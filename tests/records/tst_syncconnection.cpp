@@ -9,8 +9,6 @@
 #include "support/RecordFixtures.h"
 #include "support/TestMain.h"
 
-#include <ctime>
-
 using namespace korvane;
 using namespace korvane::records;
 
@@ -23,12 +21,7 @@ QStringList goldenKeys() { return test::fixtureKeys(QStringLiteral("syncconnecti
 class TestSyncConnection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Away from UTC, so that a local date written back as UTC (or the reverse) shows.
-        qputenv("TZ", "America/St_Johns");
-        tzset();
-    }
+    void initTestCase() { test::awayFromUtc(); }
 
     // Built empty, read from {} or from every key null: "Cid" and the 96 keys, all null, in order;
     // the mappings and the asset query write all their keys too.
@@ -38,19 +31,17 @@ private Q_SLOTS:
         QCOMPARE(golden.size(), 97);
         QCOMPARE(golden.first(), QStringLiteral("Cid"));
         QCOMPARE(golden.last(), QStringLiteral("VMWareSyncMode"));
-        const QByteArray expected = test::nullObject(golden);
-        QCOMPARE(SyncConnection().toJson(), expected);
-        QCOMPARE(SyncConnection::fromJson("{}").value().toJson(), expected);
-        QCOMPARE(SyncConnection::fromJson(expected).value(), SyncConnection());
-
-        QCOMPARE(SyncField().toJson(), test::nullObject({"Enabled", "Field", "FieldOverride", "FieldString", "ID", "IsDefault",
-                                                          "MatchingField", "MatchingFieldName", "SupportFieldOverride",
-                                                          "SupportMatchingField", "SyncType"}));
-        QCOMPARE(ADSyncField().toJson(), test::nullObject({"Enabled", "Field", "FieldOverride", "ID", "MatchingField",
-                                                            "SupportFieldOverride", "SupportMatchingField"}));
-        QCOMPARE(LansweeperAssetQueryParameters().toJson(),
-                 test::nullObject({"Conditions", "CustomQuery", "CustomQueryXml", "IsCustom", "Types"}));
-        QCOMPARE(LansweeperFilterCondition().toJson(), test::nullObject({"Expression", "Property", "Value"}));
+        const QStringList differences = {
+            test::emptyRecordDifference<SyncConnection>(golden),
+            test::emptyRecordDifference<SyncField>({"Enabled", "Field", "FieldOverride", "FieldString", "ID", "IsDefault", "MatchingField",
+                                                    "MatchingFieldName", "SupportFieldOverride", "SupportMatchingField", "SyncType"}),
+            test::emptyRecordDifference<ADSyncField>(
+                {"Enabled", "Field", "FieldOverride", "ID", "MatchingField", "SupportFieldOverride", "SupportMatchingField"}),
+            test::emptyRecordDifference<LansweeperAssetQueryParameters>({"Conditions", "CustomQuery", "CustomQueryXml", "IsCustom", "Types"}),
+            test::emptyRecordDifference<LansweeperFilterCondition>({"Expression", "Property", "Value"}),
+        };
+        for (const QString& difference : differences)
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // Every key set: the same text back (keys, order, values, the mappings in order with their

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <ctime>
 
 namespace korvane::test {
 
@@ -66,6 +67,12 @@ QJsonValue withoutNulls(const QJsonValue& value)
         return out;
     }
     return value;
+}
+
+void awayFromUtc()
+{
+    qputenv("TZ", "America/St_Johns");
+    tzset();
 }
 
 QJsonValue jsonValue(const QByteArray& text) { return QJsonDocument::fromJson("[" + text + "]").array().first(); }

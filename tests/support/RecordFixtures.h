@@ -26,6 +26,27 @@ QJsonValue withoutNulls(const QJsonValue& value);
 /// One JSON value given as text (any kind, not only an object or an array).
 QJsonValue jsonValue(const QByteArray& text);
 
+/// Moves the process's time zone away from UTC (to a half-hour offset), so that a local date
+/// written back as UTC, or the reverse, shows in a test.
+void awayFromUtc();
+
+/// Empty when the record R built empty, read from {} and read from every key null writes
+/// `keys`, all null, in their order, and reads back as the empty record; else what differs.
+template <typename R>
+QString emptyRecordDifference(const QStringList& keys)
+{
+    const QByteArray expected = nullObject(keys);
+    if (const QByteArray built = R().toJson(); built != expected)
+        return QStringLiteral("built empty, written as %1").arg(QString::fromUtf8(built));
+    const auto fromEmpty = R::fromJson("{}");
+    if (!fromEmpty.ok() || fromEmpty.value().toJson() != expected)
+        return QStringLiteral("{} does not read back as the empty record");
+    const auto allNull = R::fromJson(expected);
+    if (!allNull.ok() || !(allNull.value() == R()))
+        return QStringLiteral("every key null does not read as the empty record");
+    return {};
+}
+
 /// Empty when `written` has the members of `read` in the same order with the same values; else
 /// a description of the first difference. Object values, and the members named in
 /// `recordKeys` (lists of records), are compared without their nulls: nested records write
