@@ -270,6 +270,15 @@ private Q_SLOTS:
         const auto back = Connection::fromJson(json);
         QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.error().message));
         QVERIFY(!chain.searchInProperties(QStringLiteral("needle")));
+
+        // A text nested deeper than that through the ring fails with a depth error, not a crash.
+        const int levels = 100000;
+        const QByteArray deepText = QByteArray(R"({"CyberArkDashboard":{"RDPOverride":{"CredentialsConnection":)").repeated(levels)
+                                    + R"({"Name":"needle"})" + QByteArray("}}}").repeated(levels);
+        const auto tooDeep = Connection::fromJson(deepText);
+        QVERIFY(!tooDeep.ok());
+        QCOMPARE(tooDeep.error().code, RecordError::Depth);
+
         // Taken apart from the top, so that its end does not recurse either.
         while (chain.cyberArkDashboard() && chain.cyberArkDashboard()->rdpOverride) {
             Connection next = std::move(*chain.editCyberArkDashboard()->rdpOverride->editCredentialsConnection());
