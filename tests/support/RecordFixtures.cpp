@@ -103,6 +103,28 @@ QString memberDifference(const QByteArray& expected, const QByteArray& actual)
     return {};
 }
 
+QString recordMemberDifference(const QByteArray& read, const QByteArray& written, const QStringList& recordKeys)
+{
+    const auto in = jsonMembers(read);
+    const auto out = jsonMembers(written);
+    for (qsizetype i = 0; i < std::max(in.size(), out.size()); ++i) {
+        if (i >= in.size())
+            return QStringLiteral("written has more: %1").arg(out[i].first);
+        if (i >= out.size())
+            return QStringLiteral("written lacks %1").arg(in[i].first);
+        const auto& [key, value] = in[i];
+        const auto& [writtenKey, writtenValue] = out[i];
+        if (key != writtenKey)
+            return QStringLiteral("member %1: %2 written as %3").arg(i).arg(key, writtenKey);
+        const bool record = value.startsWith('{') || recordKeys.contains(key);
+        const bool same = record ? withoutNulls(parsedJsonValue(writtenValue)) == withoutNulls(parsedJsonValue(value))
+                                 : writtenValue == value;
+        if (!same)
+            return QStringLiteral("%1: %2 written as %3").arg(key, QString::fromUtf8(value), QString::fromUtf8(writtenValue));
+    }
+    return {};
+}
+
 void useZoneAwayFromUtc()
 {
     qputenv("TZ", "America/St_Johns");

@@ -45,6 +45,10 @@ QJsonValue parsedJsonValue(const QByteArray& text);
 /// for byte; otherwise what differs first.
 QString memberDifference(const QByteArray& expected, const QByteArray& actual);
 
+/// Like memberDifference, but object values, and the members named in `recordKeys` (lists of
+/// records), are compared without their nulls: nested records write every key of theirs.
+QString recordMemberDifference(const QByteArray& read, const QByteArray& written, const QStringList& recordKeys = {});
+
 /// Reads `json` as the record R and writes it again. Empty when the written text holds the same
 /// members in the same order with the same values, byte for byte, and reads back to an equal
 /// record that writes the same text; otherwise what went wrong first.

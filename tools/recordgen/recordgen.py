@@ -482,17 +482,37 @@ def macro_name(name):
 
 # ---- header ------------------------------------------------------------------------------
 
+def held_by_pointer(model, f):
+    """Whether a field holds its record only through Nested (alone, or as nullable list or map
+    elements): the struct then compiles with the record merely declared."""
+    t = f.type
+    if t.elem not in model.records:
+        return False
+    return t.elem_nullable if t.container else not f.set
+
+
 def header_text(model, table):
+    # Tables may hold each other's records in a ring (an entry holds a dashboard that holds an
+    # override that holds an entry). A record held only through a pointer is declared ahead and
+    # its header included at the end, once this table's structs stand; everything else a struct
+    # needs whole (bases, enumerations, records held in place) is included first.
     deps = set()
+    later = {}  # header -> records declared ahead
     for item in table.items:
         if isinstance(item, Record):
-            names = [f.type.elem for f in item.own_fields]
+            uses = [(f.type.elem, held_by_pointer(model, f)) for f in item.own_fields]
             if item.base_name:
-                names.append(item.base_name)
-            for n in names:
+                uses.append((item.base_name, False))
+            for n, pointer in uses:
                 owner = (model.records.get(n) or model.enums.get(n))
-                if owner is not None and owner.table is not table:
+                if owner is None or owner.table is table:
+                    continue
+                if pointer:
+                    later.setdefault(owner.table.header, set()).add(n)
+                else:
                     deps.add(owner.table.header)
+    ahead = sorted({n for h, names in later.items() if h not in deps for n in names})
+    later = sorted(h for h in later if h not in deps)
     out = [
         "#pragma once",
         f"// Generated from src/records/{table.rel} by tools/recordgen; edit the table, not this file.",
@@ -504,6 +524,8 @@ def header_text(model, table):
     out += [f'#include "{d}"' for d in sorted(deps)]
     out += [f'#include "{i}"' for i in table.includes]
     out += ["", "#include <array>", "#include <string_view>", "", "namespace korvane::records {", ""]
+    if ahead:
+        out += [f"struct {n};" for n in ahead] + [""]
     for item in table.items:
         if isinstance(item, Enum):
             out += enum_text(item)
@@ -518,6 +540,8 @@ def header_text(model, table):
         out[-1] = out[-1][:-2]
         out.append("")
     out += ["} // namespace korvane::records", ""]
+    if later:
+        out += ["// The records declared ahead, whole.", *[f'#include "{h}"' for h in later], ""]
     return "\n".join(out)
 
 
