@@ -7,7 +7,11 @@
 #include "records/cloud/SignIn.h"
 #include "records/cloud/SystemSettings.h"
 #include "records/cloud/Vault.h"
+#include "records/server/ActivityLog.h"
 #include "records/server/Connection.h"
+#include "records/server/ConnectionOverride.h"
+#include "records/server/Dashboard.h"
+#include "records/server/Favourites.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const QByteArrayView input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 11) {
+    switch (data[0] % 15) {
     case 0: readJson<Entry>("Entry", input); break;
     case 1: readJson<Vault>("Vault", input); break;
     case 2: readJson<SystemSettings>("SystemSettings", input); break;
@@ -101,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 7: readStored<Entry>("Entry", input); break;
     case 8: readStored<Vault>("Vault", input); break;
     case 9: readStored<SystemSettings>("SystemSettings", input); break;
-    default: readJson<Connection>("Connection", input); break;
+    case 10: readJson<Connection>("Connection", input); break;
+    case 11: readJson<BaseConnectionOverride>("BaseConnectionOverride", input); break;
+    case 12: readJson<ConnectionLogEntity>("ConnectionLogEntity", input); break;
+    case 13: readJson<FavoriteFolderContainer>("FavoriteFolderContainer", input); break;
+    default: readJson<DashboardWidgetVaultLayout>("DashboardWidgetVaultLayout", input); break;
     }
     return 0;
 }
