@@ -6,6 +6,7 @@
 #include "records/cloud/SignIn.h"
 #include "records/cloud/SystemSettings.h"
 #include "records/cloud/Vault.h"
+#include "records/server/ServerUser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,12 +48,24 @@ QList<R> withoutReadOnly(QList<R> records)
     return records;
 }
 
+// A server user's part that is left out (or null) is an empty part, written as an object of
+// nulls, which reads again with the part's own defaults: such a record settles on its second
+// reading, where the comparison starts.
+template <typename R>
+constexpr bool settlesOnSecondReading = std::is_same_v<R, UserEntity>;
+
 template <typename R>
 void readJson(const char* record, QByteArrayView input)
 {
-    const auto first = R::listFromJson(input, fixedNow);
+    auto first = R::listFromJson(input, fixedNow);
     if (!first.ok())
         return;
+    if constexpr (settlesOnSecondReading<R>) {
+        const QByteArray once = R::listToJson(first.value());
+        first = R::listFromJson(once, fixedNow);
+        if (!first.ok())
+            fail(record, "JSON", "what it wrote does not read back", once, {});
+    }
     const QByteArray written = R::listToJson(first.value());
     const auto second = R::listFromJson(written, fixedNow);
     if (!second.ok())
@@ -88,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const QByteArrayView input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 10) {
+    switch (data[0] % 14) {
     case 0: readJson<Entry>("Entry", input); break;
     case 1: readJson<Vault>("Vault", input); break;
     case 2: readJson<SystemSettings>("SystemSettings", input); break;
@@ -98,7 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6: readJson<BrimvaleAccess>("BrimvaleAccess", input); break;
     case 7: readStored<Entry>("Entry", input); break;
     case 8: readStored<Vault>("Vault", input); break;
-    default: readStored<SystemSettings>("SystemSettings", input); break;
+    case 9: readStored<SystemSettings>("SystemSettings", input); break;
+    case 10: readJson<UserEntity>("UserEntity", input); break;
+    case 11: readStored<UserEntity>("UserEntity", input); break;
+    case 12: readJson<UserWebSettingsModel>("UserWebSettingsModel", input); break;
+    default: readJson<PelmAccountInfoEntity>("PelmAccountInfoEntity", input); break;
     }
     return 0;
 }
