@@ -48,8 +48,8 @@ QCoro::Task<Result<std::optional<PelmAccountInfoEntity>>> PelmUserModel::getCurr
         if (const auto held = m_users.constFind(*key); held != m_users.cend())
             co_return std::optional<PelmAccountInfoEntity>(*held);
 
-    PELMService::AccountRequest ask{request.url, request.accessToken, request.forceHttpCall, key};
-    auto fetched = co_await m_service.getUserAccount(std::move(ask));
+    request.spaceId = key;
+    auto fetched = co_await m_service.getUserAccount(std::move(request));
     if (!fetched)
         co_return fetched.error();
     const std::optional<PelmAccountInfoEntity> account = *fetched;

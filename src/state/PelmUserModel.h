@@ -6,6 +6,7 @@
 // server's space keeps.
 #include "core/Result.h"
 #include "records/server/ServerUser.h"
+#include "services/server/PELMService.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,7 +17,6 @@ namespace korvane {
 
 class LocalDatabaseService;
 class OfflineNotifier;
-class PELMService;
 class PelmUsageProfileModel;
 
 class PelmUserModel : public QObject {
@@ -25,15 +25,10 @@ public:
     PelmUserModel(PELMService& service, const OfflineNotifier& offline, PelmUsageProfileModel& profiles,
                   const LocalDatabaseService& cache, QObject* parent = nullptr);
 
-    struct CurrentUserRequest {
-        /// Both given: the server and token to ask (a space being added); without a space id the
-        /// account then belongs to no stored space and is neither held nor cached.
-        std::optional<QString> url;
-        std::optional<QString> accessToken;
-        bool forceHttpCall = false;
-        /// The space the call is for; the selected server space when none.
-        std::optional<QString> spaceId;
-    };
+    /// A server and token both given: those are asked (a space being added); without a space id
+    /// the account then belongs to no stored space and is neither held nor cached. No space id:
+    /// the selected server space.
+    using CurrentUserRequest = PELMService::AccountRequest;
     /// The signed-in account of the space: the one held, unless forced; else fetched (a failed
     /// fetch drops the one held). Each fetch sets the user's usage profile from the account's
     /// code. An error of the service reaches the caller and changes nothing.

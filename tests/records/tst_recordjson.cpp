@@ -2,20 +2,11 @@
 #include "records/RecordRegistry.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 
 using namespace korvane;
 using namespace korvane::records;
 
 namespace {
-
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
-}
 
 QByteArray rewrite(const QString& record, const QByteArray& json)
 {
@@ -36,22 +27,7 @@ class TestRecordJson : public QObject {
 private Q_SLOTS:
     // Every record read from its full JSON and written again gives the same text: same keys,
     // same order, dates to the microsecond.
-    void roundTrip_data()
-    {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QByteArray>("json");
-        QSet<QString> covered;
-        for (const QByteArray& line : fixture(QStringLiteral("roundtrip.tsv")).split('\n')) {
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            const qsizetype tab = line.indexOf('\t');
-            const QString record = QString::fromUtf8(line.left(tab));
-            QTest::newRow(qPrintable(record)) << record << line.mid(tab + 1);
-            covered.insert(record);
-        }
-        for (auto it = test::roundTrips().cbegin(); it != test::roundTrips().cend(); ++it)
-            QVERIFY2(covered.contains(it.key()), qPrintable(it.key() + QLatin1String(" has no round-trip fixture")));
-    }
+    void roundTrip_data() { test::addRoundTripRows(QStringLiteral("roundtrip.tsv"), test::roundTrips()); }
     void roundTrip()
     {
         QFETCH(QString, record);
@@ -250,11 +226,7 @@ private Q_SLOTS:
     // A malformed or cut body fails the reading; it never crashes.
     void truncatedBodies()
     {
-        QByteArray body = "[";
-        for (const QByteArray& line : fixture(QStringLiteral("roundtrip.tsv")).split('\n'))
-            if (line.startsWith("Entry\t"))
-                body += line.mid(6);
-        body += ']';
+        const QByteArray body = "[" + test::fixtureText(QStringLiteral("roundtrip.tsv"), QStringLiteral("Entry")) + "]";
         QVERIFY(Entry::listFromJson(body).ok());
         for (qsizetype cut = 0; cut < body.size(); cut += 7) {
             const auto result = Entry::listFromJson(body.left(cut));

@@ -1,11 +1,11 @@
 // The server's user records: their JSON forms (keys, orders, defaults, kinds of values), their
 // stored forms (property numbers, what never reaches the disk, what a read-back keeps) and their
 // small rules (names, the theme, usage-profile codes, the offline permission).
+#include "records/RecordRegistry.h"
 #include "records/server/ServerAnswer.h"
 #include "records/server/ServerUser.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 #include <QUuid>
 #include <functional>
 
@@ -17,16 +17,9 @@ using namespace korvane::records;
 
 namespace {
 
-using RoundTrip = std::function<Result<QByteArray>(const QByteArray&)>;
-
-template <typename R>
-Result<QByteArray> roundTrip(const QByteArray& json)
-{
-    auto read = R::fromJson(json);
-    if (!read.ok())
-        return read.error();
-    return read.value().toJson();
-}
+using test::roundTrip;
+using test::RoundTrip;
+using test::throughStore;
 
 const QHash<QString, RoundTrip>& readers()
 {
@@ -53,28 +46,9 @@ QByteArray rewrite(const QString& record, const QByteArray& json)
     return result.ok() ? result.value() : QByteArray("FAILED: ") + result.error().message.toUtf8();
 }
 
-/// The rows of a fixture table: record name, tab, JSON.
-QList<QPair<QString, QByteArray>> fixtureRows(const QString& name)
-{
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    QList<QPair<QString, QByteArray>> rows;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype tab = line.indexOf('\t');
-        rows.append({QString::fromUtf8(line.left(tab)), line.mid(tab + 1)});
-    }
-    return rows;
-}
-
 QByteArray fixtureJson(const QString& record)
 {
-    for (const auto& [name, json] : fixtureRows(QStringLiteral("serverusers.tsv")))
-        if (name == record)
-            return json;
-    qFatal("no fixture for %s", qPrintable(record));
+    return test::fixtureText(QStringLiteral("serverusers.tsv"), record);
 }
 
 template <typename R>
@@ -84,15 +58,6 @@ R read(const QByteArray& json)
     if (!r.ok())
         qFatal("%s", qPrintable(r.error().message));
     return std::move(r).value();
-}
-
-template <typename R>
-R throughStore(const R& record)
-{
-    auto back = R::fromStored(record.toStored());
-    if (!back.ok())
-        qFatal("%s", qPrintable(back.error().message));
-    return std::move(back).value();
 }
 
 template <typename R>
@@ -121,19 +86,7 @@ class TestServerUsers : public QObject {
 private Q_SLOTS:
     // Each record read from its full JSON and written again gives the same text: every key in its
     // order, values of any kind where a key takes any value, unknown keys kept at the end.
-    void roundTrip_data()
-    {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QByteArray>("json");
-        QSet<QString> covered;
-        for (const auto& [record, json] : fixtureRows(QStringLiteral("serverusers.tsv"))) {
-            QTest::newRow(qPrintable(record)) << record << json;
-            covered.insert(record);
-        }
-        for (const QString& record : readers().keys())
-            if (!covered.contains(record))
-                qFatal("no round-trip fixture for %s", qPrintable(record));
-    }
+    void roundTrip_data() { test::addRoundTripRows(QStringLiteral("serverusers.tsv"), readers()); }
     void roundTrip()
     {
         QFETCH(QString, record);
@@ -147,7 +100,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("expected");
-        for (const auto& [record, expected] : fixtureRows(QStringLiteral("serverusers_empty.tsv")))
+        for (const auto& [record, expected] : test::fixtureRows(QStringLiteral("serverusers_empty.tsv")))
             QTest::newRow(qPrintable(record)) << record << expected;
     }
     void emptyObject()

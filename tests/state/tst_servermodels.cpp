@@ -61,35 +61,22 @@ PelmLoginAccessEntity rights(bool mayAdd)
 class TestServerModels : public PeerTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Services> m_services;
     QHash<QString, QString> m_tokens; // space id -> access token
 
     QString serverUrl(const QString& prefix) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_peer.port()).arg(prefix); }
 
-    PelmApplication addSpace(const QString& id, const QString& prefix, const QString& userId)
+    /// A server space at `prefix` of the peer, its token (for its user) stored and its cache open.
+    PelmApplication addSpace(const QString& id, const QString& prefix, bool select)
     {
-        PelmApplication space;
-        space.id = id;
-        space.serverUrl = serverUrl(prefix);
-        space.serverVersion = QStringLiteral("9.1");
-        space.userID = userId;
-        space.uid = QStringLiteral("uid-") + id;
-        QTEST_ASSERT(m_services->appDatabase().createPelmApplication(space).ok());
+        const PelmApplication space = m_net->addServerSpace(id, serverUrl(prefix), select);
         const QString token = makeTestJwt({{QStringLiteral("typ"), QStringLiteral("access")},
-                                           {QStringLiteral("sub"), userId},
+                                           {QStringLiteral("sub"), *space.userID},
                                            {QStringLiteral("exp"), double(QDateTime::currentSecsSinceEpoch() + 3600)}});
         m_tokens.insert(id, token);
-        const QJsonObject record{{QStringLiteral("accessToken"), token},
-                                 {QStringLiteral("refreshToken"), serverRefreshToken()},
-                                 {QStringLiteral("idToken"), QStringLiteral("id")}};
-        QTEST_ASSERT(m_services->tokenHelper().saveTokens(id, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))));
+        m_net->storeRecord(id, {{QStringLiteral("accessToken"), token}, {QStringLiteral("refreshToken"), serverRefreshToken()}});
         QTEST_ASSERT(m_services->localDatabase().openBusinessInstance(id).ok());
         return space;
-    }
-    void select(const PelmApplication& space)
-    {
-        QVERIFY(*m_services->appDatabase().setSelectedApplicationContext(space.id, space.serverUrl, space.userID, 3));
     }
     void setOffline(bool offline) { run(m_services->offlineNotifier().setIsOffline(offline)); }
 
@@ -107,18 +94,16 @@ class TestServerModels : public PeerTest {
 
     void setUpTest() override
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_services = std::make_unique<Services>(m_dir->path());
+        // The registry works over the fixture's stores: the spaces and tokens the fixture writes.
+        m_services = std::make_unique<Services>(m_net->folder());
         m_services->net().transport.setSslConfiguration(m_peer.sslConfiguration());
-        m_a = addSpace(QStringLiteral("space-a"), QStringLiteral("/srv-a"), QStringLiteral("user-a"));
-        m_b = addSpace(QStringLiteral("space-b"), QStringLiteral("/srv-b"), QStringLiteral("user-b"));
-        select(m_a);
+        m_a = addSpace(QStringLiteral("space-a"), QStringLiteral("/srv-a"), true);
+        m_b = addSpace(QStringLiteral("space-b"), QStringLiteral("/srv-b"), false);
     }
     void tearDownTest() override
     {
         m_services.reset();
         ObjectStores::closeAll();
-        m_dir.reset();
     }
 
 private Q_SLOTS:
@@ -126,18 +111,18 @@ private Q_SLOTS:
     // space; the next call answers it from memory. Its code gives the user's usage profile.
     void accountIsFetchedOnceThenHeld()
     {
-        answer("/srv-a/api/account", 200, accountAnswer("user-a", 3));
+        answer("/srv-a/api/account", 200, accountAnswer("server-user-space-a", 3));
         const auto first = run(users().getCurrentUser({}));
         QVERIFY(first.ok() && first->has_value());
-        QCOMPARE((*first)->userId, std::optional<QString>("user-a"));
+        QCOMPARE((*first)->userId, std::optional<QString>("server-user-space-a"));
         const auto sent = m_net->requests("/srv-a/api/account");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(NetFixture::headersNamed(sent[0], {"content-type", "accept", "Authorization"}),
                  (QList<QPair<QString, QString>>{{"content-type", "application/json"},
                                                  {"accept", "application/json, text/plain, */*"},
                                                  {"Authorization", "Bearer " + m_tokens["space-a"]}}));
-        QCOMPARE(*(*cacheOf("space-a").getPelmUserById(QString("user-a")))->id, QString("account-user-a"));
-        QVERIFY(!*cacheOf("space-b").getPelmUserById(QString("user-a")));
+        QCOMPARE(*(*cacheOf("space-a").getPelmUserById(QString("server-user-space-a")))->id, QString("account-server-user-space-a"));
+        QVERIFY(!*cacheOf("space-b").getPelmUserById(QString("server-user-space-a")));
         QCOMPARE(m_services->pelmUsageProfileModel().userProfile(), std::optional(PelmUsageProfile::BusinessUser));
         QCOMPARE(m_services->pelmUsageProfileModel().usageProfile(), std::optional(UsageProfileModel::businessUserProfile()));
 
@@ -153,10 +138,10 @@ private Q_SLOTS:
     // user's profile to Default; offline, a forced fetch answers the cached copy and writes nothing.
     void failedForcedFetchDropsTheHeldAccount()
     {
-        answer("/srv-a/api/account", 200, accountAnswer("user-a", 3), 1);
+        answer("/srv-a/api/account", 200, accountAnswer("server-user-space-a", 3), 1);
         answer("/srv-a/api/account", 500, "down");
         QVERIFY(run(users().getCurrentUser({}))->has_value());
-        const std::int64_t cachedKey = (*cacheOf("space-a").getPelmUserById(QString("user-a")))->isarId;
+        const std::int64_t cachedKey = (*cacheOf("space-a").getPelmUserById(QString("server-user-space-a")))->isarId;
 
         const auto failed = run(users().getCurrentUser({.forceHttpCall = true}));
         QVERIFY(failed.ok());
@@ -167,16 +152,16 @@ private Q_SLOTS:
 
         setOffline(true);
         const auto offline = run(users().getCurrentUser({.forceHttpCall = true}));
-        QCOMPARE((*offline)->id, std::optional<QString>("account-user-a"));
+        QCOMPARE((*offline)->id, std::optional<QString>("account-server-user-space-a"));
         QCOMPARE(m_net->requests("/srv-a/api/account").size(), 2);
-        QCOMPARE((*cacheOf("space-a").getPelmUserById(QString("user-a")))->isarId, cachedKey);
+        QCOMPARE((*cacheOf("space-a").getPelmUserById(QString("server-user-space-a")))->isarId, cachedKey);
     }
 
     // An answer whose data does not read is the caller's error: the account held and the usage
     // profile stay as they were.
     void unreadableAccountChangesNothing()
     {
-        answer("/srv-a/api/account", 200, accountAnswer("user-a", 3), 1);
+        answer("/srv-a/api/account", 200, accountAnswer("server-user-space-a", 3), 1);
         answer("/srv-a/api/account", 200, envelope(R"({"isAdmin":"yes"})"));
         const auto held = run(users().getCurrentUser({}));
         QSignalSpy profileChanges(&m_services->pelmUsageProfileModel(), &PelmUsageProfileModel::changed);
@@ -204,24 +189,24 @@ private Q_SLOTS:
     // and cached for that space only.
     void userRecordsBelongToTheirSpace()
     {
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 0));
-        answer("/srv-b/api/security/user/user-b", 200, userAnswer("user-b", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 0));
+        answer("/srv-b/api/security/user/server-user-space-b", 200, userAnswer("server-user-space-b", 3));
         const auto b = run(users().getCurrentUserEntity(false, QString("space-b")));
-        QCOMPARE((*b)->id, std::optional<QString>("user-b"));
+        QCOMPARE((*b)->id, std::optional<QString>("server-user-space-b"));
         const auto a = run(users().getCurrentUserEntity());
-        QCOMPARE((*a)->id, std::optional<QString>("user-a"));
-        const auto sent = m_net->requests("/srv-b/api/security/user/user-b");
+        QCOMPARE((*a)->id, std::optional<QString>("server-user-space-a"));
+        const auto sent = m_net->requests("/srv-b/api/security/user/server-user-space-b");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].value("query").toString(), QString("csFromXml=true"));
         QCOMPARE(NetFixture::header(sent[0], "Authorization"), std::optional<QString>("Bearer " + m_tokens["space-b"]));
-        QCOMPARE(users().currentUserEntity(QString("space-b"))->id, std::optional<QString>("user-b"));
-        QCOMPARE(users().currentUserEntity()->id, std::optional<QString>("user-a"));
-        QVERIFY(*cacheOf("space-a").getUserEntity(QString("user-a")));
-        QVERIFY(!*cacheOf("space-a").getUserEntity(QString("user-b")));
-        QVERIFY(*cacheOf("space-b").getUserEntity(QString("user-b")));
+        QCOMPARE(users().currentUserEntity(QString("space-b"))->id, std::optional<QString>("server-user-space-b"));
+        QCOMPARE(users().currentUserEntity()->id, std::optional<QString>("server-user-space-a"));
+        QVERIFY(*cacheOf("space-a").getUserEntity(QString("server-user-space-a")));
+        QVERIFY(!*cacheOf("space-a").getUserEntity(QString("server-user-space-b")));
+        QVERIFY(*cacheOf("space-b").getUserEntity(QString("server-user-space-b")));
         // Held: asked again, neither server is.
         QVERIFY(run(users().getCurrentUserEntity(false, QString("space-b")))->has_value());
-        QCOMPARE(m_net->requests("/srv-b/api/security/user/user-b").size(), 1);
+        QCOMPARE(m_net->requests("/srv-b/api/security/user/server-user-space-b").size(), 1);
     }
 
     // Offline, a space's cache answers only for the user asked: another user cached there is not
@@ -236,9 +221,9 @@ private Q_SLOTS:
         QVERIFY(none.ok());
         QVERIFY(!none->has_value());
         UserEntity me;
-        me.id = "user-a";
+        me.id = "server-user-space-a";
         QVERIFY(cacheOf("space-a").putUserEntity(me).ok());
-        QCOMPARE((*run(users().getCurrentUserEntity(true)))->id, std::optional<QString>("user-a"));
+        QCOMPARE((*run(users().getCurrentUserEntity(true)))->id, std::optional<QString>("server-user-space-a"));
         QVERIFY(m_net->requests().isEmpty());
     }
 
@@ -246,8 +231,8 @@ private Q_SLOTS:
     // policy does not stop what server B's space keeps, nor the other way round.
     void cacheGateFollowsTheWritesSpace()
     {
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 0));
-        answer("/srv-b/api/security/user/user-b", 200, userAnswer("user-b", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 0));
+        answer("/srv-b/api/security/user/server-user-space-b", 200, userAnswer("server-user-space-b", 3));
         QVERIFY(run(cacheOf("space-b").putLoginAccessEntity(rights(true))).ok());
         QVERIFY(!run(m_services->localDatabase().putLoginAccessEntity(rights(true))).ok());
         QVERIFY(*cacheOf("space-b").getLoginAccessEntity());
@@ -258,9 +243,9 @@ private Q_SLOTS:
     // spaces keep theirs.
     void forbiddingUserClearsItsSpacesCache()
     {
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 3), 1);
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 0));
-        answer("/srv-b/api/security/user/user-b", 200, userAnswer("user-b", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 3), 1);
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 0));
+        answer("/srv-b/api/security/user/server-user-space-b", 200, userAnswer("server-user-space-b", 3));
         QVERIFY(run(cacheOf("space-a").putLoginAccessEntity(rights(true))).ok());
         QVERIFY(run(cacheOf("space-b").putLoginAccessEntity(rights(true))).ok());
         QVERIFY(*cacheOf("space-a").getLoginAccessEntity());
@@ -277,7 +262,7 @@ private Q_SLOTS:
     void loginAccessIsFetchedOnceThenHeld()
     {
         answer("/srv-a/api/login/access", 200, envelope(R"({"hasAccessToAdd":true,"ownedVaults":["v1",null]})"));
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 3));
         const auto fetched = run(access().getCurrentLoginAccessEntity(std::nullopt));
         QCOMPARE((*fetched)->hasAccessToAdd, std::optional<bool>(true));
         QCOMPARE(NetFixture::header(m_net->requests("/srv-a/api/login/access").value(0), "Authorization"),
@@ -299,7 +284,7 @@ private Q_SLOTS:
     {
         answer("/srv-a/api/login/access", 200, envelope(R"({"hasAccessToAdd":true})"), 1);
         answer("/srv-a/api/login/access", 503, "maintenance");
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 3));
         QVERIFY(run(access().getCurrentLoginAccessEntity(std::nullopt))->has_value());
         QTRY_VERIFY(*cacheOf("space-a").getLoginAccessEntity());
 
@@ -321,7 +306,7 @@ private Q_SLOTS:
     void loginAccessOfAGivenSpace()
     {
         answer("/srv-b/api/login/access", 200, envelope(R"({"hasAccessPam":true})"));
-        answer("/srv-b/api/security/user/user-b", 200, userAnswer("user-b", 3));
+        answer("/srv-b/api/security/user/server-user-space-b", 200, userAnswer("server-user-space-b", 3));
         const auto b = run(access().getCurrentLoginAccessEntity(m_b));
         QCOMPARE((*b)->hasAccessPam, std::optional<bool>(true));
         QCOMPARE(NetFixture::header(m_net->requests("/srv-b/api/login/access").value(0), "Authorization"),
@@ -337,7 +322,7 @@ private Q_SLOTS:
     {
         answer("/srv-a/api/login/access", 200, envelope(R"({"hasAccessToAdd":true})"), 1);
         answer("/srv-a/api/login/access", 200, envelope(R"({"hasAccessToAdd":"true"})"));
-        answer("/srv-a/api/security/user/user-a", 200, userAnswer("user-a", 3));
+        answer("/srv-a/api/security/user/server-user-space-a", 200, userAnswer("server-user-space-a", 3));
         const auto held = run(access().getCurrentLoginAccessEntity(std::nullopt));
         QTRY_VERIFY(*cacheOf("space-a").getLoginAccessEntity());
         const auto failed = run(access().getCurrentLoginAccessEntity(std::nullopt, true));
@@ -349,9 +334,9 @@ private Q_SLOTS:
     void peerServesTheTokensUser()
     {
         const auto account = run(users().getCurrentUser({}));
-        QCOMPARE((*account)->userId, std::optional<QString>("user-a"));
+        QCOMPARE((*account)->userId, std::optional<QString>("server-user-space-a"));
         const auto user = run(users().getCurrentUserEntity());
-        QCOMPARE((*user)->id, std::optional<QString>("user-a"));
+        QCOMPARE((*user)->id, std::optional<QString>("server-user-space-a"));
         QVERIFY(!(*user)->forbidsOffline());
         const auto rights = run(access().getCurrentLoginAccessEntity(std::nullopt));
         QCOMPARE((*rights)->hasAccessToAdd, std::optional<bool>(true));
