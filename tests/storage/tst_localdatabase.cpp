@@ -305,6 +305,27 @@ private Q_SLOTS:
         QVERIFY(!*service().forSpace("space-b").getUserEntity(QString("u-1")));
     }
 
+    // One cached account per id and per user id: a second account of the same user replaces the
+    // first; ids that differ only in case are different ids.
+    void accountInformationIsUniquePerUser()
+    {
+        PelmAccountInfoEntity first;
+        first.id = "a-1";
+        first.userId = "user-1";
+        PelmAccountInfoEntity second = first;
+        second.id = "a-2";
+        QVERIFY(service().putPelmUser(first).ok());
+        QVERIFY(service().putPelmUser(second).ok());
+        QCOMPARE(*ObjectStores::find("space-a")->count("PelmAccountInfoEntity"), 1);
+        QCOMPARE(*(*service().getPelmUserById(QString("user-1")))->id, QString("a-2"));
+        PelmAccountInfoEntity other;
+        other.id = "A-2";
+        other.userId = "user-2";
+        QVERIFY(service().putPelmUser(other).ok());
+        QCOMPARE(*ObjectStores::find("space-a")->count("PelmAccountInfoEntity"), 2);
+        QVERIFY(!*service().getPelmUserById(QString("USER-1")));
+    }
+
     void operationStaysWithItsSpace()
     {
         allowCloud(true);
