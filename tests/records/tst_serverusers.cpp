@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QStringList>("written"); // pieces the written JSON holds
+        QTest::addColumn<QStringList>("written"); // fragments the written JSON holds
         QTest::newRow("offline mode 0 is kept") << "CustomSecurity" << QByteArray(R"({"korvaneOfflineMode":0})")
                                                 << QStringList{R"("korvaneOfflineMode":0)"};
         QTest::newRow("offline mode cut toward zero")
@@ -180,8 +180,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, written);
         const QByteArray out = rewrite(record, json);
-        for (const QString& piece : written)
-            QVERIFY2(out.contains(piece.toUtf8()), out.constData());
+        for (const QString& fragment : written)
+            QVERIFY2(out.contains(fragment.toUtf8()), out.constData());
     }
 
     // A value of the wrong kind, an unknown code or a missing required key fails the whole record
