@@ -12,6 +12,7 @@
 #include "records/server/ConnectionOverride.h"
 #include "records/server/Dashboard.h"
 #include "records/server/Favourites.h"
+#include "records/server/ServerUser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,12 +54,24 @@ QList<R> withoutReadOnly(QList<R> records)
     return records;
 }
 
+// A server user's part that is left out (or null) is an empty part, written as an object of
+// nulls, which reads again with the part's own defaults: such a record settles on its second
+// reading, where the comparison starts.
+template <typename R>
+constexpr bool settlesOnSecondReading = std::is_same_v<R, UserEntity>;
+
 template <typename R>
 void readJson(const char* record, QByteArrayView input)
 {
-    const auto first = R::listFromJson(input, fixedNow);
+    auto first = R::listFromJson(input, fixedNow);
     if (!first.ok())
         return;
+    if constexpr (settlesOnSecondReading<R>) {
+        const QByteArray once = R::listToJson(first.value());
+        first = R::listFromJson(once, fixedNow);
+        if (!first.ok())
+            fail(record, "JSON", "what it wrote does not read back", once, {});
+    }
     const QByteArray written = R::listToJson(first.value());
     const auto second = R::listFromJson(written, fixedNow);
     if (!second.ok())
@@ -94,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const QByteArrayView input(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 15) {
+    switch (data[0] % 19) {
     case 0: readJson<Entry>("Entry", input); break;
     case 1: readJson<Vault>("Vault", input); break;
     case 2: readJson<SystemSettings>("SystemSettings", input); break;
@@ -109,7 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 11: readJson<BaseConnectionOverride>("BaseConnectionOverride", input); break;
     case 12: readJson<ConnectionLogEntity>("ConnectionLogEntity", input); break;
     case 13: readJson<FavoriteFolderContainer>("FavoriteFolderContainer", input); break;
-    default: readJson<DashboardWidgetVaultLayout>("DashboardWidgetVaultLayout", input); break;
+    case 14: readJson<DashboardWidgetVaultLayout>("DashboardWidgetVaultLayout", input); break;
+    case 15: readJson<UserEntity>("UserEntity", input); break;
+    case 16: readStored<UserEntity>("UserEntity", input); break;
+    case 17: readJson<UserWebSettingsModel>("UserWebSettingsModel", input); break;
+    default: readJson<PelmAccountInfoEntity>("PelmAccountInfoEntity", input); break;
     }
     return 0;
 }

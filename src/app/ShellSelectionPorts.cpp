@@ -2,6 +2,7 @@
 
 #include "core/AppLocalizations.h"
 #include "net/Jwt.h"
+#include "state/PelmUserModel.h"
 #include "state/Services.h"
 #include "net/AuthServiceV3.h"
 #include "net/TokenHelper.h"
@@ -22,6 +23,12 @@
 namespace korvane {
 
 ShellSelectionPorts::ShellSelectionPorts(Services& services, QWidget* window) : m_services(services), m_window(window) {}
+
+void ShellSelectionPorts::clearPelmUserAccount()
+{
+    // The next space's screens fetch its account again.
+    m_services.pelmUserModel().clearCurrentUser();
+}
 
 std::optional<bool> ShellSelectionPorts::pelmTokenValidity(const QString& key) { return m_services.tokenHelper().appTokenValidity(key); }
 

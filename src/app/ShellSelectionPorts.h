@@ -16,6 +16,7 @@ class ShellSelectionPorts : public SpaceSelectionPorts {
 public:
     ShellSelectionPorts(Services& services, QWidget* window);
 
+    void clearPelmUserAccount() override;
     std::optional<bool> pelmTokenValidity(const QString& key) override;
     QCoro::Task<void> updatePelmTokens(records::PelmApplication space) override;
     QCoro::Task<PreLoginOutcome> preLogin(records::BusinessApplication space) override;

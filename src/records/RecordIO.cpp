@@ -149,6 +149,12 @@ ParsedJson::~ParsedJson()
 
 namespace io {
 
+bool missingKey(ReadContext& ctx, const char* expected, std::string_view key)
+{
+    ctx.error(RecordError::Type, QStringLiteral("expected %1, found nothing").arg(QLatin1String(expected)));
+    return ctx.at(key);
+}
+
 bool integerOutOfRange(ReadContext& ctx, JsonElement e)
 {
     return ctx.error(RecordError::Type, QStringLiteral("number out of range: %1").arg(QString::fromLatin1(minified(e))));

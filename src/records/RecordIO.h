@@ -126,6 +126,8 @@ inline bool readText(ReadContext& ctx, JsonElement e, QString& out)
 }
 
 bool integerOutOfRange(ReadContext& ctx, JsonElement e);
+/// A key the record cannot do without is absent: the error of a value of the wrong kind.
+bool missingKey(ReadContext& ctx, const char* expected, std::string_view key);
 
 // Integers are read from any JSON number, keeping the integer part (truncated toward zero).
 inline bool readInteger(ReadContext& ctx, JsonElement e, std::int64_t& out)

@@ -15,6 +15,7 @@
 #include "services/files/BackgroundUtils.h"
 #include "services/files/FileHelper.h"
 #include "services/files/FileServiceBrimvale.h"
+#include "services/server/PELMService.h"
 #include "services/OfflineNotifier.h"
 #include "services/UsageEventQueue.h"
 #include "services/SyncVaultService.h"
@@ -34,6 +35,9 @@
 #include "state/TrayQuickAccessModel.h"
 #include "state/GroupModel.h"
 #include "state/NameFilter.h"
+#include "state/PelmLoginAccessModel.h"
+#include "state/PelmUsageProfileModel.h"
+#include "state/PelmUserModel.h"
 #include "state/PermissionSets.h"
 #include "state/UsageProfileModel.h"
 #include "state/UserModel.h"
@@ -80,12 +84,15 @@ Services::Services(QString folder, Clock clock, QObject* parent)
     // The app service's sign-in service.
     m_authService = std::make_unique<AuthServiceV3>(*m_net, *m_tokenHelper);
 
-    // The offline cache writes what the signed-in user may keep offline; the server user's rights
-    // come with the server's user model.
+    // The offline cache writes what the signed-in user may keep offline: the Business user's
+    // organisation decides for a Business space, the server's user of that space for a server space.
     LocalDatabaseService::Hooks cache;
     cache.isPelm = [this] { return m_dataSources->currentKind() == SourceKind::Server; };
     cache.currentCloudUser = [this]() -> QCoro::Task<std::optional<records::AuthenticatedUser>> {
         return m_userModel->getCurrentUser();
+    };
+    cache.currentServerUser = [this](QString spaceId) -> QCoro::Task<std::optional<records::UserEntity>> {
+        return pelmUserModel().userForSpace(std::move(spaceId));
     };
     m_localDatabase = std::make_unique<LocalDatabaseService>(cache, m_folder, m_clock);
 
@@ -190,6 +197,34 @@ FileHelper& Services::fileHelper()
     if (!m_fileHelper)
         m_fileHelper = std::make_unique<FileHelper>(*m_appDatabase, fileHooks(), m_clock);
     return *m_fileHelper;
+}
+
+PELMService& Services::pelmService()
+{
+    if (!m_pelmService)
+        m_pelmService = std::make_unique<PELMService>(*m_net, *m_tokenHelper, *m_localDatabase);
+    return *m_pelmService;
+}
+
+PelmUsageProfileModel& Services::pelmUsageProfileModel()
+{
+    if (!m_pelmUsageProfileModel)
+        m_pelmUsageProfileModel = std::make_unique<PelmUsageProfileModel>();
+    return *m_pelmUsageProfileModel;
+}
+
+PelmUserModel& Services::pelmUserModel()
+{
+    if (!m_pelmUserModel)
+        m_pelmUserModel = std::make_unique<PelmUserModel>(pelmService(), *m_offlineNotifier, pelmUsageProfileModel(), *m_localDatabase);
+    return *m_pelmUserModel;
+}
+
+PelmLoginAccessModel& Services::pelmLoginAccessModel()
+{
+    if (!m_pelmLoginAccessModel)
+        m_pelmLoginAccessModel = std::make_unique<PelmLoginAccessModel>(pelmService(), *m_offlineNotifier, *m_localDatabase);
+    return *m_pelmLoginAccessModel;
 }
 
 OfflineEntrySearch& Services::offlineSearch()

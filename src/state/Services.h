@@ -36,6 +36,10 @@ class OfflineEntrySearch;
 class OfflineNotifier;
 class UsageEventQueue;
 class PasswordTemplateModel;
+class PELMService;
+class PelmLoginAccessModel;
+class PelmUsageProfileModel;
+class PelmUserModel;
 class PausableTimer;
 class PersonalModel;
 class PreferenceService;
@@ -113,6 +117,8 @@ public:
     FileServiceBrimvale& fileService();
     BackgroundUtils& downloads();
     FileHelper& fileHelper();
+    /// The server client (its user requests so far).
+    PELMService& pelmService();
 
     // ---- notifiers and models ----
     OfflineNotifier& offlineNotifier() { return *m_offlineNotifier; }
@@ -126,6 +132,11 @@ public:
     PersonalModel& personalModel();
     PasswordTemplateModel& passwordTemplateModel();
     TrayQuickAccessModel& trayQuickAccessModel() { return *m_trayQuickAccessModel; }
+    /// The server spaces' signed-in account and user record, the usage profile they give and the
+    /// login access rights; each held per space.
+    PelmUserModel& pelmUserModel();
+    PelmUsageProfileModel& pelmUsageProfileModel();
+    PelmLoginAccessModel& pelmLoginAccessModel();
     ApplicationNotifier& applicationNotifier() { return *m_applicationNotifier; }
     /// The inactivity session; its time-out runs the lock check set by the root.
     SessionManagerNotifier& sessionManager() { return *m_sessionManager; }
@@ -183,6 +194,10 @@ private:
     std::unique_ptr<PersonalModel> m_personalModel;
     std::unique_ptr<PasswordTemplateModel> m_passwordTemplateModel;
     std::unique_ptr<TrayQuickAccessModel> m_trayQuickAccessModel;
+    std::unique_ptr<PELMService> m_pelmService;
+    std::unique_ptr<PelmUserModel> m_pelmUserModel;
+    std::unique_ptr<PelmUsageProfileModel> m_pelmUsageProfileModel;
+    std::unique_ptr<PelmLoginAccessModel> m_pelmLoginAccessModel;
     std::unique_ptr<ApplicationNotifier> m_applicationNotifier;
     std::unique_ptr<SessionManagerNotifier> m_sessionManager;
     std::unique_ptr<GlobalTimerHelper> m_globalTimer;

@@ -25,9 +25,9 @@ void UsageProfileModel::apply(std::optional<UsageProfile> user, std::optional<Us
         system = m_system;
     const UsageProfile effective = *user == UsageProfile::Default ? system.value_or(UsageProfile::Default) : *user;
     if (effective == UsageProfile::ITProfessional)
-        m_current = ActiveUsageProfile{ITProfessionalUsageProfile::create()};
+        m_current = ActiveUsageProfile::itProfessional();
     else
-        m_current = ActiveUsageProfile{BusinessUserUsageProfile::create()};
+        m_current = ActiveUsageProfile::businessUser();
     Q_EMIT changed();
     Q_EMIT rebuild(true);
 }

@@ -12,6 +12,9 @@ namespace korvane {
 struct ActiveUsageProfile {
     std::variant<records::ITProfessionalUsageProfile, records::BusinessUserUsageProfile> profile;
 
+    static ActiveUsageProfile itProfessional() { return {records::ITProfessionalUsageProfile::create()}; }
+    static ActiveUsageProfile businessUser() { return {records::BusinessUserUsageProfile::create()}; }
+
     records::UsageProfile kind() const
     {
         return std::holds_alternative<records::ITProfessionalUsageProfile>(profile) ? records::UsageProfile::ITProfessional

@@ -215,7 +215,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putGated(const Kind& kind, std::
     if (kind.gate == Gate::Business)
         allowed = co_await self.businessGate();
     else if (kind.gate == Gate::Pelm)
-        allowed = co_await self.pelmGate();
+        allowed = co_await self.pelmGate(sc.spaceId);
     if (!allowed)
         co_return offlineRefused();
     // The store is looked up again: it may have closed while the permission was asked.
@@ -272,12 +272,13 @@ QCoro::Task<bool> LocalDatabaseService::businessGate() const
     co_return user && user->canAccessOffline == std::optional<bool>(true);
 }
 
-QCoro::Task<bool> LocalDatabaseService::pelmGate() const
+QCoro::Task<bool> LocalDatabaseService::pelmGate(QString spaceId) const
 {
     const auto hook = m_hooks.currentServerUser;
     if (!hook)
         co_return false;
-    const std::optional<UserEntity> user = co_await hook();
+    // The user of the space the write goes to: another server's policy never decides it.
+    const std::optional<UserEntity> user = co_await hook(std::move(spaceId));
     // An unknown user may not keep an offline copy any more than one the server forbids.
     co_return user && !user->forbidsOffline();
 }
@@ -323,7 +324,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVault(AnyVault vault, bool ov
         auto stored = readFirst<PelmVault>(sc.store, cPelmVault, {{QStringLiteral("vaultId"), key}});
         if (!stored.ok())
             co_return stored.error();
-        if (!co_await self.pelmGate())
+        if (!co_await self.pelmGate(sc.spaceId))
             co_return offlineRefused();
         const auto s = self.storeOf(sc.spaceId);
         if (!s)
@@ -361,7 +362,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putVaults(QList<std::optional<An
         auto stored = readAll<PelmVault>(sc.store, cPelmVault);
         if (!stored.ok())
             co_return stored.error();
-        if (!co_await self.pelmGate())
+        if (!co_await self.pelmGate(sc.spaceId))
             co_return offlineRefused();
         const auto s = self.storeOf(sc.spaceId);
         if (!s || !*stored)
@@ -532,7 +533,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntries(QString vaultId, QLis
     // No co_await inside a conditional expression: GCC 12 miscompiles it.
     bool allowed = false;
     if (sc.isPelm)
-        allowed = co_await self.pelmGate();
+        allowed = co_await self.pelmGate(sc.spaceId);
     else
         allowed = co_await self.businessGate();
     if (!allowed)
@@ -608,7 +609,7 @@ QCoro::Task<Result<void>> LocalDatabaseService::putEntry(QString vaultId, Entry&
     // No co_await inside a conditional expression: GCC 12 miscompiles it.
     bool allowed = false;
     if (sc.isPelm)
-        allowed = co_await self.pelmGate();
+        allowed = co_await self.pelmGate(sc.spaceId);
     else
         allowed = co_await self.businessGate();
     const auto s = self.storeOf(sc.spaceId);
@@ -950,9 +951,12 @@ Result<void> LocalDatabaseService::putUserEntity(const UserEntity& entity) const
     return kUserEntity.put(sc.store, sc.spaceId, entity);
 }
 
-Result<std::optional<UserEntity>> LocalDatabaseService::getUserEntity() const
+Result<std::optional<UserEntity>> LocalDatabaseService::getUserEntity(const std::optional<QString>& id) const
 {
-    return kUserEntity.get(scope().store);
+    // Only the user asked for: another user cached in the same space never answers for them.
+    if (!id)
+        return std::optional<UserEntity>();
+    return kUserEntity.get(scope().store, {{QStringLiteral("id"), id}});
 }
 
 Result<void> LocalDatabaseService::putPelmUser(const PelmAccountInfoEntity& info) const

@@ -43,8 +43,8 @@ public:
         std::function<bool()> isPelm;
         /// The signed-in cloud user (the user model); none when unknown.
         std::function<QCoro::Task<std::optional<records::AuthenticatedUser>>()> currentCloudUser;
-        /// The signed-in server user (the server user model); none when unknown.
-        std::function<QCoro::Task<std::optional<records::UserEntity>>()> currentServerUser;
+        /// The signed-in server user of the space (the server user model); none when unknown.
+        std::function<QCoro::Task<std::optional<records::UserEntity>>(QString spaceId)> currentServerUser;
         /// Pelm entry data with the Pelm key: nothing when there is no key or it fails.
         records::EncryptText encryptPelmData;
         records::DecryptText decryptPelmData;
@@ -111,7 +111,8 @@ public:
     QCoro::Task<Result<void>> putSystemSettings(std::optional<records::SystemSettings> settings) const;
     Result<std::optional<records::SystemSettings>> getSystemSettings() const;
     Result<void> putUserEntity(const records::UserEntity& entity) const;
-    Result<std::optional<records::UserEntity>> getUserEntity() const;
+    /// The cached server user with this id; none without an id.
+    Result<std::optional<records::UserEntity>> getUserEntity(const std::optional<QString>& id) const;
     Result<void> putPelmUser(const records::PelmAccountInfoEntity& info) const;
     Result<std::optional<records::PelmAccountInfoEntity>> getPelmUserById(const std::optional<QString>& userId = {}) const;
     QCoro::Task<Result<void>> putLoginAccessEntity(std::optional<records::PelmLoginAccessEntity> rights) const;
@@ -137,7 +138,7 @@ private:
     Scope scope() const;
     std::shared_ptr<ObjectStore> storeOf(const QString& spaceId) const;
     QCoro::Task<bool> businessGate() const;
-    QCoro::Task<bool> pelmGate() const;
+    QCoro::Task<bool> pelmGate(QString spaceId) const;
     /// The put of a record kept one per space (or per id), once its offline permission allows.
     template <typename Kind>
     QCoro::Task<Result<void>> putGated(const Kind& kind, std::optional<typename Kind::Record> record) const;

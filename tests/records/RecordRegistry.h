@@ -1,5 +1,7 @@
 #pragma once
-// Every readable cloud record by name, so that data-driven tests can read and write any of them.
+// Every readable cloud record by name, so that data-driven tests can read and write any of them,
+// and what the record tests share: the fixture tables and a cached record's trip through its
+// stored form.
 #include "records/cloud/AccessRequest.h"
 #include "records/cloud/Attachment.h"
 #include "records/cloud/Entry.h"
@@ -11,7 +13,10 @@
 #include "records/server/Dashboard.h"
 #include "support/RecordFixtures.h"
 
+#include <QFile>
 #include <QHash>
+#include <QPair>
+#include <QTest>
 #include <functional>
 
 namespace korvane::test {
@@ -65,6 +70,57 @@ inline const QHash<QString, RoundTrip>& roundTrips()
     static const QHash<QString, RoundTrip> registry = {KORVANE_READABLE_RECORDS(KORVANE_ROUND_TRIP_ENTRY_)};
 #undef KORVANE_ROUND_TRIP_ENTRY_
     return registry;
+}
+
+/// The rows of a fixture table under tests/fixtures/records: a record's name, a tab, its text
+/// ("#" lines are comments).
+inline QList<QPair<QString, QByteArray>> fixtureRows(const QString& file)
+{
+    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(file));
+    QList<QPair<QString, QByteArray>> rows;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        rows.append({QString::fromUtf8(line.left(tab)), line.mid(tab + 1)});
+    }
+    return rows;
+}
+
+/// The text of `record`'s row in a fixture table.
+inline QByteArray fixtureText(const QString& file, const QString& record)
+{
+    for (const auto& [name, text] : fixtureRows(file))
+        if (name == record)
+            return text;
+    qFatal("no fixture for %s in %s", qPrintable(record), qPrintable(file));
+}
+
+/// The rows of a round-trip test, columns "record" and "json", one per line of the fixture table;
+/// a record of `registry` without one fails the test.
+inline void addRoundTripRows(const QString& file, const QHash<QString, RoundTrip>& registry)
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QByteArray>("json");
+    QSet<QString> covered;
+    for (const auto& [record, json] : fixtureRows(file)) {
+        QTest::newRow(qPrintable(record)) << record << json;
+        covered.insert(record);
+    }
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it)
+        QVERIFY2(covered.contains(it.key()), qPrintable(it.key() + QLatin1String(" has no round-trip fixture")));
+}
+
+/// A cached record written to its stored form and read back.
+template <typename R>
+R throughStore(const R& record)
+{
+    auto back = R::fromStored(record.toStored());
+    if (!back.ok())
+        qFatal("%s", qPrintable(back.error().message));
+    return std::move(back).value();
 }
 
 } // namespace korvane::test

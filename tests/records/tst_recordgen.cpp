@@ -1,5 +1,6 @@
 // The record generator's own rules, on small tables of the test's: what a search list may name,
-// what a sparse record may hold, and which search a subclass gets.
+// what a sparse record may hold, which search a subclass gets, what the field flags allow and
+// in which order a writer may put its keys.
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -154,6 +155,47 @@ private Q_SLOTS:
         if (refusal.isEmpty()) {
             QCOMPARE(g.exitCode, 0);
             QVERIFY(g.source.contains(QStringLiteral("const SparseSlotOps* const S::SparseLayout::ops[2]")));
+        } else {
+            QCOMPARE(g.exitCode, 1);
+            QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));
+        }
+    }
+
+    // Required keys are always set and have no default; a secret kept out of the store is never
+    // always set; a reading order names every field read, once; a sparse record reads and
+    // compares every field as it comes.
+    void fieldRules_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted")
+            << QByteArray("record R store=embedded\n  a text set required\n  b text store=null secret compare=no\n"
+                          "  c text set through=pick\n  readOrder c b a\n")
+            << QString();
+        QTest::newRow("required, not set") << QByteArray("record R\n  a text required\n")
+                                           << "a required field is always set, read from JSON and has no default";
+        QTest::newRow("required with a default") << QByteArray("record R\n  a text set required default=x\n")
+                                                 << "a required field is always set, read from JSON and has no default";
+        QTest::newRow("stored as null, always set") << QByteArray("record R store=embedded\n  a text set store=null\n")
+                                                    << "a field stored as null cannot be always set";
+        QTest::newRow("unknown store value") << QByteArray("record R\n  a text store=maybe\n") << "store= must be yes, no or null";
+        QTest::newRow("reading order misses a field") << QByteArray("record R\n  a text\n  b text\n  readOrder b\n")
+                                                      << "readOrder differs from the fields read: missing ['a']";
+        QTest::newRow("reading order names a field twice") << QByteArray("record R\n  a text\n  readOrder a a\n")
+                                                           << "readOrder differs from the fields read";
+        QTest::newRow("sparse without comparing") << QByteArray("record S sparse\n  a text compare=no\n")
+                                                  << "a sparse record's fields all take part in equality";
+    }
+    void fieldRules()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, refusal);
+        const Generated g = generate(table);
+        if (refusal.isEmpty()) {
+            QCOMPARE(g.exitCode, 0);
+            // The field left out of comparisons is left out of the written equality.
+            QVERIFY(g.source.contains(QStringLiteral("bool R::operator==(const R& other) const")));
+            QVERIFY(!g.source.contains(QStringLiteral("b == other.b")));
         } else {
             QCOMPARE(g.exitCode, 1);
             QVERIFY2(g.errors.contains(refusal), qPrintable(g.errors));

@@ -28,22 +28,7 @@ class TestRecordJson : public QObject {
 private Q_SLOTS:
     // Every record read from its full JSON and written again gives the same text: same keys,
     // same order, dates to the microsecond.
-    void roundTrip_data()
-    {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QByteArray>("json");
-        QSet<QString> covered;
-        for (const QByteArray& line : test::recordFixture(QStringLiteral("roundtrip.tsv")).split('\n')) {
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            const qsizetype tab = line.indexOf('\t');
-            const QString record = QString::fromUtf8(line.left(tab));
-            QTest::newRow(qPrintable(record)) << record << line.mid(tab + 1);
-            covered.insert(record);
-        }
-        for (auto it = test::roundTrips().cbegin(); it != test::roundTrips().cend(); ++it)
-            QVERIFY2(covered.contains(it.key()), qPrintable(it.key() + QLatin1String(" has no round-trip fixture")));
-    }
+    void roundTrip_data() { test::addRoundTripRows(QStringLiteral("roundtrip.tsv"), test::roundTrips()); }
     void roundTrip()
     {
         QFETCH(QString, record);
@@ -242,11 +227,7 @@ private Q_SLOTS:
     // A malformed or cut body fails the reading; it never crashes.
     void truncatedBodies()
     {
-        QByteArray body = "[";
-        for (const QByteArray& line : test::recordFixture(QStringLiteral("roundtrip.tsv")).split('\n'))
-            if (line.startsWith("Entry\t"))
-                body += line.mid(6);
-        body += ']';
+        const QByteArray body = "[" + test::fixtureText(QStringLiteral("roundtrip.tsv"), QStringLiteral("Entry")) + "]";
         QVERIFY(Entry::listFromJson(body).ok());
         for (qsizetype cut = 0; cut < body.size(); cut += 7) {
             const auto result = Entry::listFromJson(body.left(cut));

@@ -2,7 +2,6 @@
 #include "records/RecordRegistry.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 #include <ctime>
 
 using namespace korvane;
@@ -12,23 +11,10 @@ namespace {
 
 QByteArray fixtureJson(const char* record)
 {
-    QFile f(QStringLiteral(KORVANE_TEST_FIXTURES "/records/roundtrip.tsv"));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture");
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(QByteArray(QByteArray(record) + '\t')))
-            return line.mid(line.indexOf('\t') + 1);
-    qFatal("no fixture for %s", record);
+    return test::fixtureText(QStringLiteral("roundtrip.tsv"), QString::fromLatin1(record));
 }
 
-template <typename R>
-R throughStore(const R& record)
-{
-    auto back = R::fromStored(record.toStored());
-    if (!back.ok())
-        qFatal("%s", qPrintable(back.error().message));
-    return std::move(back).value();
-}
+using test::throughStore;
 
 } // namespace
 

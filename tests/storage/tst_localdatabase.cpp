@@ -96,7 +96,7 @@ const QHash<QString, SingleRecord>& singleRecords()
                           }}},
         {"login access", {"PelmLoginAccessEntity", [](const LocalDatabaseService& s, const QString& id) {
                               PelmLoginAccessEntity rights;
-                              rights.ownedVaults = QStringList{id};
+                              rights.ownedVaults = QList<std::optional<QString>>{id};
                               return wait(s.putLoginAccessEntity(rights));
                           }}},
         {"data source settings", {"DataSourceSettings", [](const LocalDatabaseService& s, const QString& id) {
@@ -123,6 +123,7 @@ class TestLocalDatabase : public QObject {
     bool m_isPelm = false;
     std::optional<AuthenticatedUser> m_cloudUser;
     std::optional<UserEntity> m_serverUser;
+    QStringList m_gateSpaces; // the spaces whose server user the gate asked for
     bool m_haveKey = true;
     QStringList m_availableOffline;
     std::function<void()> m_duringGate;
@@ -137,7 +138,10 @@ class TestLocalDatabase : public QObject {
             // A copy: QCoro moves from a non-const lvalue given to co_return.
             co_return std::optional<AuthenticatedUser>(m_cloudUser);
         };
-        hooks.currentServerUser = [this]() -> QCoro::Task<std::optional<UserEntity>> { co_return std::optional<UserEntity>(m_serverUser); };
+        hooks.currentServerUser = [this](QString spaceId) -> QCoro::Task<std::optional<UserEntity>> {
+            m_gateSpaces.append(spaceId);
+            co_return std::optional<UserEntity>(m_serverUser);
+        };
         hooks.encryptPelmData = [this](const QString& t) { return m_haveKey ? fakeEncrypt(t) : std::nullopt; };
         hooks.decryptPelmData = fakeDecrypt;
         hooks.businessVaultAvailableOffline = [this](const Vault& v) {
@@ -181,6 +185,7 @@ private Q_SLOTS:
         m_isPelm = false;
         m_cloudUser.reset();
         m_serverUser.reset();
+        m_gateSpaces.clear();
         m_haveKey = true;
         m_availableOffline.clear();
         m_duringGate = nullptr;
@@ -268,6 +273,57 @@ private Q_SLOTS:
         QCOMPARE(wait(service().putEntry("pv", single)).ok(), written);
         QCOMPARE((*service().getAllEntries())->size(), written ? 2 : 0);
         QCOMPARE((*service().getAllVaults())->size(), written ? 1 : 0);
+    }
+
+    // The gate asks for the server user of the space the write goes to, not the selected one.
+    void pelmGateAsksForTheWritesSpace()
+    {
+        m_isPelm = true;
+        allowServer(3);
+        PelmLoginAccessEntity rights;
+        rights.hasAccessToAdd = true;
+        QVERIFY(wait(service().forSpace("space-b").putLoginAccessEntity(rights)).ok());
+        QCOMPARE(m_gateSpaces, QStringList({"space-b"}));
+        QVERIFY(*service().forSpace("space-b").getLoginAccessEntity());
+        QVERIFY(!*service().getLoginAccessEntity());
+    }
+
+    // A cached server user is found by its own id only: never another user of the space, never
+    // one whose id differs in case, and none when no id is asked.
+    void serverUserIsFoundByItsId()
+    {
+        for (const char* id : {"u-1", "u-2"}) {
+            UserEntity u;
+            u.id = id;
+            u.display = QString("user ") + id;
+            QVERIFY(service().putUserEntity(u).ok());
+        }
+        QCOMPARE(*(*service().getUserEntity(QString("u-2")))->display, QString("user u-2"));
+        QCOMPARE(*(*service().getUserEntity(QString("u-1")))->display, QString("user u-1"));
+        QVERIFY(!*service().getUserEntity(QString("U-2")));
+        QVERIFY(!*service().getUserEntity(std::nullopt));
+        QVERIFY(!*service().forSpace("space-b").getUserEntity(QString("u-1")));
+    }
+
+    // One cached account per id and per user id: a second account of the same user replaces the
+    // first; ids that differ only in case are different ids.
+    void accountInformationIsUniquePerUser()
+    {
+        PelmAccountInfoEntity first;
+        first.id = "a-1";
+        first.userId = "user-1";
+        PelmAccountInfoEntity second = first;
+        second.id = "a-2";
+        QVERIFY(service().putPelmUser(first).ok());
+        QVERIFY(service().putPelmUser(second).ok());
+        QCOMPARE(*ObjectStores::find("space-a")->count("PelmAccountInfoEntity"), 1);
+        QCOMPARE(*(*service().getPelmUserById(QString("user-1")))->id, QString("a-2"));
+        PelmAccountInfoEntity other;
+        other.id = "A-2";
+        other.userId = "user-2";
+        QVERIFY(service().putPelmUser(other).ok());
+        QCOMPARE(*ObjectStores::find("space-a")->count("PelmAccountInfoEntity"), 2);
+        QVERIFY(!*service().getPelmUserById(QString("USER-1")));
     }
 
     void operationStaysWithItsSpace()

@@ -4,6 +4,7 @@
 #include "OrganisationService.h"
 #include "RouteRegistry.h"
 #include "ServerTokenService.h"
+#include "ServerUserService.h"
 
 namespace peer {
 
@@ -12,6 +13,7 @@ void registerServices(RouteRegistry& routes)
     // One line per service; a request no route answers gets a scripted answer or "no route".
     registerIdentityService(routes);
     registerServerTokenService(routes);
+    registerServerUserService(routes);
     registerOrganisationService(routes);
 }
 

@@ -25,8 +25,8 @@ SCALARS = {
     "raw": "JsonRaw",
     "isarmap": "IsarMapEntity",
 }
-FIELD_ATTRS = {"key", "default", "init", "storeDefault", "json", "store", "storeEnum", "companion"}
-FIELD_FLAGS = {"set", "writeIfSet", "secret"}
+FIELD_ATTRS = {"key", "default", "init", "storeDefault", "json", "store", "storeEnum", "companion", "compare", "through"}
+FIELD_FLAGS = {"set", "writeIfSet", "secret", "required"}
 RECORD_ATTRS = {"store", "index", "query", "reader", "writer", "jsonKey"}
 RECORD_FLAGS = {"autokey", "sparse"}
 # Kinds a search compares by their text form; records and lists of records are searched by their
@@ -84,11 +84,26 @@ class Field:
         self.json = attrs.get("json", "rw")
         if self.json not in ("rw", "r", "w", "no"):
             raise TableError(f"{where}: json= must be rw, r, w or no")
-        self.stored = attrs.get("store", "yes") == "yes"
+        store = attrs.get("store", "yes")
+        if store not in ("yes", "no", "null"):
+            raise TableError(f"{where}: store= must be yes, no or null")
+        self.stored = store in ("yes", "null")
+        # Kept in the stored schema (its number binds) but always written as null: a value that
+        # must never reach the disk. A value found there anyway is not read back.
+        self.store_null = store == "null"
+        self.compared = attrs.get("compare", "yes") == "yes"
+        if attrs.get("compare", "yes") not in ("yes", "no"):
+            raise TableError(f"{where}: compare= must be yes or no")
+        self.through = attrs.get("through")
+        self.required = "required" in flags
         self.store_enum = attrs.get("storeEnum", "position")
         self.companion = attrs.get("companion")
         if self.set and self.write_if_set:
             raise TableError(f"{where}: a field that is always set cannot be written only when set")
+        if self.required and (not self.set or self.json not in ("rw", "r") or self.default is not None):
+            raise TableError(f"{where}: a required field is always set, read from JSON and has no default")
+        if self.store_null and self.set:
+            raise TableError(f"{where}: a field stored as null cannot be always set")
 
     @property
     def sparse(self):
@@ -125,6 +140,7 @@ class Record:
         self.search = None  # field names in search order; None: the record searches nothing
         self.store_order = None
         self.json_order = None  # field names in the writer's order when it is not the table's
+        self.read_order = None
         self.store = attrs.get("store", "none")
         if self.store not in ("none", "embedded", "collection"):
             raise TableError(f"{where}: store= must be none, embedded or collection")
@@ -158,6 +174,24 @@ class Record:
     @property
     def stored(self):
         return self.store != "none"
+
+    def read_fields(self):
+        """The fields the JSON reader reads, in the order it reads them."""
+        fields = [f for f in self.fields if f.reads]
+        if self.read_order is None:
+            return fields
+        by_name = {f.name: f for f in fields}
+        missing = set(by_name) - set(self.read_order)
+        unknown = set(self.read_order) - set(by_name)
+        if missing or unknown or len(self.read_order) != len(set(self.read_order)):
+            raise TableError(f"{self.where}: readOrder differs from the fields read: "
+                             f"missing {sorted(missing)}, unknown {sorted(unknown)}")
+        return [by_name[n] for n in self.read_order]
+
+    @property
+    def own_equality(self):
+        """Whether the record compares by a written-out equality (some field takes no part)."""
+        return any(not f.compared for f in self.own_fields)
 
     def stored_fields(self):
         fields = [f for f in self.fields if f.stored]
@@ -258,6 +292,9 @@ def parse_table(path, rel):
             if words[0] == "jsonOrder":
                 current.json_order = (current.json_order or []) + [(w, where) for w in words[1:]]
                 continue
+            if words[0] == "readOrder":
+                current.read_order = words[1:]
+                continue
             if words[0] == "search":
                 current.search = (current.search or []) + [(w, where) for w in words[1:]]
                 continue
@@ -307,6 +344,9 @@ class Model:
                     raise TableError(f"{f.where}: field '{f.name}' repeats one of {r.name}")
                 names.add(f.name)
                 self.check_type(f)
+            r.read_fields()
+            if r.read_order is not None and r.sparse:
+                raise TableError(f"{r.where}: a sparse record reads its keys as they come")
             keys = [f.key for f in r.fields if f.reads]
             if len(keys) != len(set(keys)):
                 raise TableError(f"{r.where}: two fields of {r.name} read the same key")
@@ -330,6 +370,8 @@ class Model:
         for f in r.own_fields:
             if f.set or f.init is not None:
                 raise TableError(f"{f.where}: the fields of a sparse record hold no value until one is set")
+            if not f.compared or f.through:
+                raise TableError(f"{f.where}: a sparse record's fields all take part in equality and are read as they come")
             if f.name in ("extras", "isarId") or f.name.startswith(("set", "edit")):
                 raise TableError(f"{f.where}: '{f.name}' would clash with the accessors of a sparse record")
 
@@ -441,7 +483,8 @@ class Model:
         if value == "epoch":
             return "DateTime()"
         if value == "empty":
-            return "{}"
+            # An optional list or map holds an empty one, not none.
+            return "{}" if f.set else f"{self.value_cpp(f)}()"
         if t.container:
             raise TableError(f"{where}: a list or map default must be 'empty'")
         k = t.elem
@@ -610,7 +653,11 @@ def record_header(model, r):
     lines.append("    /// Whether the query occurs in one of the properties the table's search lists (false when")
     lines.append("    /// it lists none).")
     lines.append("    bool searchInProperties(const QString& query) const;")
-    lines.append(f"    bool operator==(const {n}&) const = default;")
+    if r.own_equality:
+        lines.append("    /// Equal in every field but those that take no part in comparisons (stored secrets).")
+        lines.append(f"    bool operator==(const {n}& other) const;")
+    else:
+        lines.append(f"    bool operator==(const {n}&) const = default;")
     if r.sparse:
         lines.append("")
         lines.append("private:")
@@ -693,8 +740,11 @@ def key_tree(items, indent):
     return lines
 
 
-def read_field_body(model, f, mode, null_value):
+def read_field_body(model, f, mode, null_value, seen=None):
     key = cpp_string(f.key if mode == "JsonMode" else f.name)
+    if mode == "StoreMode" and f.store_null:
+        # Never stored: whatever the stored form holds there is not taken back.
+        return ["(void)v;", "return true;"]
     target = model.target(f)
     if mode == "JsonMode" and f.type.elem == "netdate":
         call = f"readNetDate(ctx, v, {target})"
@@ -703,15 +753,42 @@ def read_field_body(model, f, mode, null_value):
     else:
         call = f"read({mode}{{}}, ctx, v, {target})"
     body = []
-    if null_value is not None:
-        body += [f"if (isNull(v)) {{ {model.assign(f, null_value)} return true; }}"]
+    if seen is not None:
+        body.append(f"{seen} = true;")
+    null_assign = None
+    if f.required and mode == "JsonMode":
+        pass  # a null is read like any value of the wrong kind
+    elif null_value is not None:
+        null_assign = model.assign(f, null_value)
     elif f.set:
-        body += [f"if (isNull(v)) {{ {model.assign(f, '{}')} return true; }}"]
+        null_assign = model.assign(f, '{}')
     elif f.sparse:
         # A null leaves no slot behind.
-        body += [f"if (isNull(v)) {{ {model.assign(f, 'std::nullopt')} return true; }}"]
-    body.append(f"return {call} || ctx.at({key});")
+        null_assign = model.assign(f, 'std::nullopt')
+    through = f.through if mode == "JsonMode" else None
+    if not through:
+        if null_assign:
+            body.append(f"if (isNull(v)) {{ {null_assign} return true; }}")
+        body.append(f"return {call} || ctx.at({key});")
+        return body
+    if null_assign:
+        body.append(f"if (isNull(v)) {{ {null_assign} }} else if (!{call}) return ctx.at({key});")
+    else:
+        body.append(f"if (!{call}) return ctx.at({key});")
+    body.append(model.assign(f, f"{through}(std::move({model.get(f)}))"))
+    body.append("return true;")
     return body
+
+
+def expected_kind(model, f):
+    """How a reading failure names the JSON kind a field takes."""
+    t = f.type
+    if t.container == "list":
+        return "an array"
+    if t.container == "map" or t.elem in model.records or t.elem == "isarmap":
+        return "an object"
+    return {"text": "a text", "netdate": "a text", "date": "a date text", "bool": "a boolean",
+            "raw": "a value"}.get(t.elem, "a number")
 
 
 def write_field_lines(model, f, mode, value_of=None):
@@ -719,7 +796,9 @@ def write_field_lines(model, f, mode, value_of=None):
     key = f.key if mode == "JsonMode" else f.name
     v = value_of or model.get(f)
     lines = []
-    if mode == "JsonMode" and f.type.elem == "netdate":
+    if mode == "StoreMode" and f.store_null:
+        value = "w.null();"
+    elif mode == "JsonMode" and f.type.elem == "netdate":
         value = f"writeNetDate(w, {v});"
     elif mode == "StoreMode" and f.type.elem in model.enums and f.store_enum == "name":
         value = f"writeEnumName(w, {v});"
@@ -822,23 +901,55 @@ def record_source(model, r):
                 out.append("    " + model.assign(f, model.literal(f, f.default, f.where)))
         if r.json_key is not None:
             out.append(f"    r.isarId = {int(r.json_key)};")
-        out.append("    const bool ok = forEachField(ctx, in, [&ctx, &r](std::string_view key, JsonElement v) -> bool {")
-        cases = []
-        for f in fields:
-            if not f.reads:
-                continue
+        read_fields = r.read_fields()
+        required = [f for f in read_fields if f.required]
+        seen_of = {f.name: f"seen[{i}]" for i, f in enumerate(required)}
+        if required:
+            out.append(f"    std::array<bool, {len(required)}> seen{{}}; // the keys that must be there")
+        ordered = r.read_order is not None
+        bodies = []
+        for f in read_fields:
             null_value = model.literal(f, f.default, f.where) if f.default is not None else None
-            cases.append((f.key, read_field_body(model, f, "JsonMode", null_value)))
+            bodies.append((f, read_field_body(model, f, "JsonMode", null_value, seen_of.get(f.name))))
+        captures = "&ctx, &r" + (", &seen" if required and not ordered else "")
+        if ordered:
+            # The keys are taken as the document gives them and read in the table's reading order,
+            # so that of two wrong values the one read first is the one reported.
+            out.append(f"    std::array<std::optional<JsonElement>, {len(read_fields)}> found;")
+            captures = "&r, &found"
+        out.append(f"    const bool ok = forEachField(ctx, in, [{captures}](std::string_view key, JsonElement v) -> bool {{")
+        if ordered:
+            cases = [(f.key, [f"found[{i}] = v;", "return true;"]) for i, (f, _) in enumerate(bodies)]
+        else:
+            cases = [(f.key, body) for f, body in bodies]
         if cases:
             out += dispatch(cases)
         out.append("        keepUnknown(key, v, r.extras);")
         out.append("        return true;")
         out.append("    });")
-        out.append("    if (ok)")
-        out.append("        settleExtras(r.extras);")
+        if ordered:
+            out.append("    if (!ok || !ctx.enter())")
+            out.append("        return false;")
+            for i, (f, body) in enumerate(bodies):
+                out.append(f"    if (found[{i}]) {{")
+                out.append(f"        const JsonElement v = *found[{i}];")
+                out.append(f"        const bool taken = [&]() -> bool {{")
+                out += [f"            {b}" for b in body]
+                out.append("        }();")
+                out.append("        if (!taken)")
+                out.append("            return false;")
+                out.append("    }")
+            out.append("    ctx.leave();")
+        else:
+            out.append("    if (!ok)")
+            out.append("        return false;")
+        for i, f in enumerate(required):
+            out.append(f"    if (!seen[{i}])")
+            out.append(f"        return missingKey(ctx, {cpp_string(expected_kind(model, f))}, {cpp_string(f.key)});")
+        out.append("    settleExtras(r.extras);")
         if r.sparse:
             out.append("    r.m_fields.squeeze();")
-        out.append("    return ok;")
+        out.append("    return true;")
         out.append("}")
         out.append("")
         out.append(f"Result<{n}> {n}::fromJson(QByteArrayView json, const ReadOptions& options)")
@@ -864,6 +975,8 @@ def record_source(model, r):
                     walking = True
                 value = f"slotValue<{model.member_cpp(f)}>(slot, end, {f.id})"
                 out += write_field_lines(model, f, "JsonMode", value)
+            elif f.through:
+                out += write_field_lines(model, f, "JsonMode", f"{f.through}({model.get(f)})")
             else:
                 out += write_field_lines(model, f, "JsonMode")
         out.append("    writeExtras(w, r.extras);")
@@ -880,6 +993,8 @@ def record_source(model, r):
         nulls = {}
         for f in sf:
             value = f.store_default
+            if f.store_null:
+                continue
             if value is None and f.set and f.default not in (None, "now"):
                 value = f.default
             if value is not None:
@@ -936,6 +1051,20 @@ def record_source(model, r):
         out.append(f"    {n} record = std::move(read).value();")
         out.append("    record.isarId = form.isarId;")
         out.append("    return record;")
+        out.append("}")
+        out.append("")
+    if r.own_equality:
+        terms = []
+        if r.base_name:
+            terms.append(f"static_cast<const {r.base_name}&>(*this) == static_cast<const {r.base_name}&>(other)")
+        terms += [f"{f.name} == other.{f.name}" for f in r.own_fields if f.compared]
+        if r.declares_key:
+            terms.append("isarId == other.isarId")
+        if not r.base_name:
+            terms.append("extras == other.extras")
+        out.append(f"bool {n}::operator==(const {n}& other) const")
+        out.append("{")
+        out.append("    return " + "\n        && ".join(terms) + ";")
         out.append("}")
         out.append("")
     out += search_lines(model, r)
