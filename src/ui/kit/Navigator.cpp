@@ -1,9 +1,14 @@
 #include "ui/kit/Navigator.h"
 
+#include "state/Services.h"
+#include "state/ShellNavigator.h"
+
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <qcoro/qcorosignal.h>
 
 namespace korvane {
 
@@ -46,6 +51,73 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
     layout->addWidget(m_stack);
 }
 
+Navigator::~Navigator()
+{
+    // The pages go with the stack after this object's members: they must not call back.
+    for (const QPointer<QWidget>& page : std::as_const(m_pages))
+        if (page)
+            disconnect(page, nullptr, this, nullptr);
+}
+
+Navigator* Navigator::of(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* navigator = stack ? qobject_cast<Navigator*>(stack->parentWidget()) : nullptr;
+        if (navigator && navigator->m_pages.contains(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
+Navigator* Navigator::ofMain(Services& services)
+{
+    auto* window = dynamic_cast<QWidget*>(services.navigator());
+    return window ? window->findChild<Navigator*>() : nullptr;
+}
+
+QCoro::Task<std::optional<QVariant>> Navigator::pushForResult(QWidget* page, Transition transition)
+{
+    // Each left page is told in turn; this waits for its own.
+    QPointer<QWidget> guard(page);
+    QPointer<Navigator> self(this);
+    QWidget* const pushed = page;
+    push(page, transition);
+    while (self) {
+        auto left = qCoro(this, &Navigator::pageLeft);
+        const auto [leftPage, value] = co_await std::move(left);
+        if (leftPage != pushed)
+            continue;
+        if (!value.isValid())
+            co_return std::nullopt;
+        co_return value;
+    }
+    co_return std::nullopt;
+}
+
+bool Navigator::popWith(const QVariant& value)
+{
+    QWidget* page = top();
+    if (m_pages.size() < 2 || !page)
+        return false;
+    m_answers.insert(page, value);
+    return pop();
+}
+
+bool Navigator::removeWith(QWidget* page, const QVariant& value)
+{
+    if (m_pages.size() < 2 || !m_pages.contains(page))
+        return false;
+    m_answers.insert(page, value);
+    return remove(page);
+}
+
+void Navigator::leave(QWidget* page)
+{
+    const QVariant value = m_answers.take(page);
+    Q_EMIT pageLeft(page, value);
+}
+
 QWidget* Navigator::top() const
 {
     for (auto it = m_pages.crbegin(); it != m_pages.crend(); ++it)
@@ -68,6 +140,12 @@ void Navigator::push(QWidget* page, Transition transition)
     QWidget* below = top();
     m_pages.append(page);
     m_stack->addWidget(page);
+    // A page deleted while on the stack has left it too.
+    connect(page, &QObject::destroyed, this, [this, page] {
+        const auto removed = m_pages.removeIf([page](const QPointer<QWidget>& p) { return p.isNull() || p.data() == page; });
+        if (removed > 0)
+            leave(page);
+    });
     if (transition == Transition::Fade && below && isVisible())
         fadeIn(below, page);
     showPage(page);
@@ -84,6 +162,8 @@ bool Navigator::pop()
         page->deleteLater();
     }
     showPage(top());
+    if (page)
+        leave(page);
     return true;
 }
 
@@ -101,6 +181,7 @@ bool Navigator::remove(QWidget* page)
     page->deleteLater();
     if (wasTop)
         showPage(top());
+    leave(page);
     return true;
 }
 
@@ -118,6 +199,7 @@ bool Navigator::replacePage(QWidget* old, QWidget* page)
     m_stack->removeWidget(old);
     old->hide();
     old->deleteLater();
+    leave(old);
     return true;
 }
 
@@ -133,6 +215,7 @@ void Navigator::replace(QWidget* page, Transition transition)
         m_stack->removeWidget(old);
         old->hide();
         old->deleteLater();
+        leave(old);
     }
 }
 
