@@ -378,10 +378,11 @@ void KorvaneDialog::paintEvent(QPaintEvent* event)
     case Placement::DrawerRight: {
         // Only the top-left corner is rounded.
         path.addRoundedRect(box, kDrawerRadius, kDrawerRadius);
-        QPainterPath square;
-        square.addRect(box.adjusted(kDrawerRadius, 0, 0, 0));
-        square.addRect(box.adjusted(0, kDrawerRadius, 0, 0));
-        path = path.united(square);
+        QPainterPath right;
+        right.addRect(box.adjusted(kDrawerRadius, 0, 0, 0));
+        QPainterPath bottom;
+        bottom.addRect(box.adjusted(0, kDrawerRadius, 0, 0));
+        path = path.united(right).united(bottom);
         break;
     }
     case Placement::BottomSheet: {

@@ -15,6 +15,17 @@
 
 namespace korvane {
 
+namespace {
+// The type sizes of the overlays' own texts. The program's style sheet sets one size for every
+// widget, which wins over fonts set in code, so the layers carry these few rules themselves.
+const QString kLayerSheet = QStringLiteral(
+    "#DialogTitle { font-size: 18px; font-weight: 600; }\n"
+    "#SheetTitle { font-size: 17px; font-weight: 600; }\n"
+    "#TipMessage { font-size: 14px; }\n"
+    "#ToastTitle { font-weight: 600; }\n"
+    "QPushButton#DialogAction { font-weight: 600; }\n");
+} // namespace
+
 OverlayHost::OverlayHost(QWidget* window) : QObject(window), m_window(window)
 {
     setObjectName(QStringLiteral("OverlayHost"));
@@ -127,6 +138,7 @@ void OverlayHost::addLayer(QWidget* layer, Rank rank, bool coverWindow, QWidget*
             connect(entry.page, &QObject::destroyed, layer, gone);
     }
     connect(layer, &QObject::destroyed, this, &OverlayHost::forget);
+    layer->setStyleSheet(kLayerSheet);
     if (coverWindow)
         layer->setGeometry(m_window->rect());
     m_layers.append(entry);
