@@ -124,7 +124,8 @@ private Q_SLOTS:
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused && dialog->isAncestorOf(focused) ? focused : dialog, Qt::Key_Escape);
         } else if (way == QLatin1String("barrier")) {
-            QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+            // Through the window: the barrier is what lies on top beside the dialog.
+            QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
         } else if (way == QLatin1String("inner")) {
             QVERIFY(Dialogs::close(dialog->findChild<QLineEdit*>(QStringLiteral("Inner")), QStringLiteral("typed")));
         }

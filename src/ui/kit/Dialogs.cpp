@@ -460,6 +460,7 @@ void KorvaneDialog::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     m_dragging = false;
     // A pull past a quarter of the sheet closes it; a shorter one lets it spring back.
+    m_dragOffset = std::max(0, int(event->globalPosition().y()) - m_dragStartY);
     const bool far = m_dragOffset > height() / 4;
     m_dragOffset = 0;
     if (far)

@@ -131,7 +131,7 @@ void TipBubble::place()
     if (m_options.horizontal == TipOptions::Horizontal::Right)
         x = anchor.right() + 1 - full.width();
     else if (m_options.horizontal == TipOptions::Horizontal::Centre)
-        x = anchor.center().x() - full.width() / 2;
+        x = anchor.x() + (anchor.width() - full.width()) / 2;
     const int y = m_options.above ? anchor.top() - m_options.padding - full.height() : anchor.bottom() + 1 + m_options.padding;
     x = std::clamp(x, kEdgeMargin, std::max(kEdgeMargin, window->width() - kEdgeMargin - full.width()));
     setGeometry(QRect(QPoint(x, y), full));
