@@ -53,6 +53,14 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
 
 Navigator::~Navigator()
 {
+    // Whoever waits for a page's answer gets none rather than waiting for ever.
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const QPointer<PageAnswer>& answer : waiting) {
+        if (!answer)
+            continue;
+        answer->setParent(nullptr);
+        Q_EMIT answer->given(QVariant());
+    }
     // The pages go with the stack after this object's members: they must not call back.
     for (const QPointer<QWidget>& page : std::as_const(m_pages))
         if (page)
@@ -78,21 +86,18 @@ Navigator* Navigator::ofMain(Services& services)
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushForResult(QWidget* page, Transition transition)
 {
-    // Each left page is told in turn; this waits for its own.
-    QPointer<QWidget> guard(page);
-    QPointer<Navigator> self(this);
-    QWidget* const pushed = page;
+    // The answer reaches the pusher through a queued signal of its own object, so that object
+    // lives until the pusher has it (it may outlive the navigator).
+    QPointer<PageAnswer> answer = new PageAnswer(this);
+    m_waiting.insert(page, answer);
+    auto given = qCoro(answer.data(), &PageAnswer::given);
     push(page, transition);
-    while (self) {
-        auto left = qCoro(this, &Navigator::pageLeft);
-        const auto [leftPage, value] = co_await std::move(left);
-        if (leftPage != pushed)
-            continue;
-        if (!value.isValid())
-            co_return std::nullopt;
-        co_return value;
-    }
-    co_return std::nullopt;
+    const QVariant value = co_await std::move(given);
+    if (answer)
+        answer->deleteLater();
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value;
 }
 
 bool Navigator::popWith(const QVariant& value)
@@ -115,6 +120,8 @@ bool Navigator::removeWith(QWidget* page, const QVariant& value)
 void Navigator::leave(QWidget* page)
 {
     const QVariant value = m_answers.take(page);
+    if (const QPointer<PageAnswer> answer = m_waiting.take(page))
+        Q_EMIT answer->given(value);
     Q_EMIT pageLeft(page, value);
 }
 

@@ -6,7 +6,7 @@
 // deleted once the event loop is free, so a handler running inside it may finish.
 //
 // A page pushed for a result answers its pusher when it leaves the stack: the value it was
-// popped with, or none (a plain pop, a removal, its deletion).
+// popped with, or none (a plain pop, a removal, its deletion, the navigator's end).
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -21,6 +21,15 @@ class QStackedWidget;
 namespace korvane {
 
 class Services;
+
+/// Carries the answer of one page pushed for a result to its pusher.
+class PageAnswer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void given(const QVariant& value);
+};
 
 class Navigator : public QWidget {
     Q_OBJECT
@@ -72,6 +81,7 @@ private:
     QStackedWidget* m_stack;
     QList<QPointer<QWidget>> m_pages;
     QHash<QWidget*, QVariant> m_answers;
+    QHash<QWidget*, QPointer<PageAnswer>> m_waiting;
     bool m_fading = false;
 };
 
