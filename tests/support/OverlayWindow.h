@@ -2,6 +2,7 @@
 // A window for the overlay tests: a registry over a temporary folder on a clock the test moves,
 // a shown window bound to it, a way to watch a task's answer without waiting for it, and pictures
 // of the window saved for a person to look at.
+#include "../state/FakeShell.h"
 #include "state/Services.h"
 #include "state/Theme.h"
 #include "ui/kit/Dialogs.h"
@@ -60,6 +61,9 @@ private:
     }
     std::shared_ptr<bool> m_done;
 };
+
+/// A window that is also the registry's navigator, as the main window is.
+class MainWindowStandIn : public QWidget, public FakeNavigator {};
 
 struct OverlayWindow {
     QTemporaryDir dir;

@@ -298,6 +298,29 @@ private Q_SLOTS:
         QCOMPARE(model.numberMatchingValue(), QString());
     }
 
+    // The push sign-in reaches the main window through the registry; with none up it answers
+    // none at once.
+    void numberMatchingOnTheMainWindow()
+    {
+        OverlayWindow w;
+        Watched<std::optional<QString>> lost(Dialogs::showNumberMatchingDialog(w.services, {}, {}, QStringLiteral("No"), QStringLiteral("Yes")));
+        QTRY_VERIFY(lost.done());
+        QVERIFY(!lost.answer());
+
+        MainWindowStandIn main;
+        main.resize(900, 600);
+        main.show();
+        w.services.setNavigator(&main);
+        wait(w.services.appModel().setNumberMatchingValue(QStringLiteral("57")));
+        Watched<std::optional<QString>> shown(Dialogs::showNumberMatchingDialog(w.services, {}, {}, QStringLiteral("No"), QStringLiteral("Yes")));
+        KorvaneDialog* dialog = Dialogs::openDialog(&main);
+        QVERIFY(dialog);
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Yes")), Qt::LeftButton);
+        QTRY_VERIFY(shown.done());
+        QCOMPARE(text(shown.answer()), QStringLiteral("'57'"));
+        w.services.setNavigator(nullptr);
+    }
+
     // Tab keeps the focus inside the dialog; closing it gives the focus back.
     void focusStaysInside()
     {

@@ -1,7 +1,6 @@
 // The overlays besides dialogs: transient messages (titles by colour, time on the registry's
 // clock, stacking), the busy indicator (nesting, the lock timer's time left, the mask taking the
 // clicks), the bottom sheet's answers however it closes, and tip bubbles and tours.
-#include "../state/FakeShell.h"
 #include "state/PausableTimer.h"
 #include "storage/PreferenceService.h"
 #include "support/OverlayWindow.h"
@@ -20,9 +19,6 @@ using namespace korvane;
 using namespace korvane::test;
 
 namespace {
-
-/// A window that is also the registry's navigator, as the main window is.
-class MainWindowStandIn : public QWidget, public FakeNavigator {};
 
 QColor namedColor(const QString& name, const ThemeTokens& tokens)
 {

@@ -2,6 +2,8 @@
 
 #include "core/AppLocalizations.h"
 #include "state/AppModel.h"
+#include "state/Services.h"
+#include "storage/LogHelper.h"
 #include "state/Theme.h"
 #include "ui/kit/CloseGlyphButton.h"
 #include "ui/kit/OverlayHost.h"
@@ -651,6 +653,20 @@ QCoro::Task<std::optional<QString>> showNumberMatchingDialog(QWidget* parent, Ap
     auto running = run(dialog);
     const Outcome outcome = co_await std::move(running);
     co_return detail::valueAs<QString>(outcome.value);
+}
+
+QCoro::Task<std::optional<QString>> showNumberMatchingDialog(Services& services, QString title, QString message, QString declineLabel,
+                                                             QString approveLabel)
+{
+    OverlayHost* host = OverlayHost::ofMain(services);
+    if (!host) {
+        LogHelper::writeInLog(QStringLiteral("A sign-in request could not be shown: no window is up."));
+        co_return std::nullopt;
+    }
+    auto shown = showNumberMatchingDialog(host->window(), services.appModel(), std::move(title), std::move(message),
+                                          std::move(declineLabel), std::move(approveLabel));
+    const std::optional<QString> answer = co_await std::move(shown);
+    co_return answer;
 }
 
 QString capitalizeWords(const QString& text)

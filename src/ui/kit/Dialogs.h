@@ -27,6 +27,7 @@ namespace korvane {
 
 class AppModel;
 class OverlayHost;
+class Services;
 struct ThemeTokens;
 
 class KorvaneDialog : public QDialog {
@@ -187,6 +188,10 @@ QCoro::Task<void> showErrorDialog(QWidget* parent, QString message, ErrorOptions
 /// dismissal. `title` empty: "Sign-in request".
 QCoro::Task<std::optional<QString>> showNumberMatchingDialog(QWidget* parent, AppModel& model, QString title, QString message,
                                                              QString declineLabel, QString approveLabel);
+/// The same over the main window with the registry's app model (a push sign-in arrives with no
+/// window of its own); none, and a log line, while no window is up.
+QCoro::Task<std::optional<QString>> showNumberMatchingDialog(Services& services, QString title, QString message, QString declineLabel,
+                                                             QString approveLabel);
 
 struct FormOptions {
     /// A dimension of 0: 65 % of the window's.
