@@ -179,7 +179,7 @@ private Q_SLOTS:
         // Its picture: the title bar with the mark and the name over the product's picture.
         TransitionView still(theme);
         still.resize(1000, 700);
-        QVERIFY(!still.findChild<QLabel*>(QStringLiteral("TransitionLogo"))->pixmap().isNull());
+        QVERIFY(!still.findChild<QLabel*>(QStringLiteral("TitleLogo"))->pixmap().isNull());
         QCOMPARE(still.findChild<QLabel*>(QStringLiteral("TransitionPicture"))->pixmap().width(), 200);
         still.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/overlays/transition.light.png"));
     }
