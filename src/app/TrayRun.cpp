@@ -9,6 +9,7 @@
 #include "state/Services.h"
 #include "storage/LogHelper.h"
 #include "ui/ViewFactory.h"
+#include "ui/kit/OverlayHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +32,8 @@ TrayWindow::TrayWindow(Services& services, QWidget* parent)
     // Not in the task bar, no frame, not closable by the window manager.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     resize(420, 560);
+    // Its dialogs, messages and busy indicator follow this run's registry.
+    OverlayHost::install(this, services);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);
