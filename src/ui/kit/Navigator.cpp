@@ -61,10 +61,10 @@ Navigator::~Navigator()
         answer->setParent(nullptr);
         Q_EMIT answer->given(QVariant());
     }
-    // The pages go with the stack after this object's members: they must not call back.
-    for (const QPointer<QWidget>& page : std::as_const(m_pages))
-        if (page)
-            disconnect(page, nullptr, this, nullptr);
+    // The pages (those on the stack and those left but not deleted yet, all children of the
+    // stack) go with it after this object's members: they must not call back.
+    for (QObject* page : m_stack->children())
+        disconnect(page, nullptr, this, nullptr);
 }
 
 Navigator* Navigator::of(QWidget* widget)
@@ -117,6 +117,16 @@ bool Navigator::removeWith(QWidget* page, const QVariant& value)
     return remove(page);
 }
 
+void Navigator::watchDeletion(QWidget* page)
+{
+    // A page deleted while on the stack has left it too.
+    connect(page, &QObject::destroyed, this, [this, page] {
+        const auto removed = m_pages.removeIf([page](const QPointer<QWidget>& p) { return p.isNull() || p.data() == page; });
+        if (removed > 0)
+            leave(page);
+    });
+}
+
 void Navigator::leave(QWidget* page)
 {
     const QVariant value = m_answers.take(page);
@@ -147,12 +157,7 @@ void Navigator::push(QWidget* page, Transition transition)
     QWidget* below = top();
     m_pages.append(page);
     m_stack->addWidget(page);
-    // A page deleted while on the stack has left it too.
-    connect(page, &QObject::destroyed, this, [this, page] {
-        const auto removed = m_pages.removeIf([page](const QPointer<QWidget>& p) { return p.isNull() || p.data() == page; });
-        if (removed > 0)
-            leave(page);
-    });
+    watchDeletion(page);
     if (transition == Transition::Fade && below && isVisible())
         fadeIn(below, page);
     showPage(page);
@@ -203,6 +208,7 @@ bool Navigator::replacePage(QWidget* old, QWidget* page)
     }
     m_pages[index] = page;
     m_stack->insertWidget(int(index), page);
+    watchDeletion(page);
     m_stack->removeWidget(old);
     old->hide();
     old->deleteLater();
@@ -215,6 +221,7 @@ void Navigator::replace(QWidget* page, Transition transition)
     QPointer<QWidget> old = m_pages.isEmpty() ? nullptr : m_pages.takeLast();
     m_pages.append(page);
     m_stack->addWidget(page);
+    watchDeletion(page);
     if (transition == Transition::Fade && old && isVisible())
         fadeIn(old, page);
     showPage(page);

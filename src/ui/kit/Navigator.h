@@ -76,6 +76,7 @@ Q_SIGNALS:
 private:
     void showPage(QWidget* page);
     void fadeIn(QWidget* below, QWidget* page);
+    void watchDeletion(QWidget* page);
     void leave(QWidget* page);
 
     QStackedWidget* m_stack;
