@@ -490,6 +490,11 @@ private Q_SLOTS:
         Watched<std::optional<QVariant>> answer(Dialogs::showMenuDrawer(&w.window, new QLabel(QStringLiteral("menu")), options));
         KorvaneDialog* drawer = w.dialog();
         QCOMPARE(drawer->geometry(), geometry);
+        // It keeps the window's height when the window changes size.
+        w.window.resize(1200, 900);
+        QTRY_COMPARE(drawer->height(), 900 - 65);
+        w.window.resize(1200, 800);
+        QTRY_COMPARE(drawer->geometry(), geometry);
         QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(!answer.done());
         QTest::mouseClick(drawer->barrier(), Qt::LeftButton, {}, edge == Qt::LeftEdge ? QPoint(1190, 400) : QPoint(10, 400));
