@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -102,6 +103,24 @@ inline QStringList actionLabels(QWidget* dialog)
         for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("DialogAction")))
             labels << button->text();
     return labels;
+}
+
+/// Answers as text, for tables: "true"/"false", a value's text, a quoted text, or "none".
+inline QString answerText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString answerText(const std::optional<QVariant>& value) { return value ? value->toString() : QStringLiteral("none"); }
+inline QString answerText(const std::optional<QString>& value)
+{
+    return value ? QLatin1Char('\'') + *value + QLatin1Char('\'') : QStringLiteral("none");
+}
+
+/// Checks that `dialog` stayed up without answering, then dismisses it and waits for its answer.
+inline void expectStillOpen(KorvaneDialog* dialog, const std::function<bool()>& answered)
+{
+    QTest::qWait(20);
+    QVERIFY(!answered());
+    QVERIFY(dialog->isVisible());
+    dialog->dismiss();
+    QTRY_VERIFY(answered());
 }
 
 /// Saves a picture of `widget` as build/tests/screenshots/overlays/<name>.png; the path.

@@ -17,10 +17,6 @@ using namespace korvane::test;
 
 namespace {
 
-QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString text(const std::optional<QVariant>& value) { return value ? value->toString() : QStringLiteral("none"); }
-QString text(const std::optional<QString>& value) { return value ? QLatin1Char('\'') + *value + QLatin1Char('\'') : QStringLiteral("none"); }
-
 /// A dialog being shown: whether it has answered, and its answer as text.
 struct Shown {
     std::function<bool()> done;
@@ -31,7 +27,7 @@ template <typename T>
 Shown watch(QCoro::Task<T> task)
 {
     auto watched = std::make_shared<Watched<T>>(std::move(task));
-    return Shown{[watched] { return watched->done(); }, [watched] { return text(watched->answer()); }};
+    return Shown{[watched] { return watched->done(); }, [watched] { return answerText(watched->answer()); }};
 }
 
 Shown show(const QString& kind, QWidget* window)
@@ -131,12 +127,8 @@ private Q_SLOTS:
         }
 
         if (expected == QLatin1String("open")) {
-            QTest::qWait(20);
-            QVERIFY(!shown.done());
             QCOMPARE(w.dialog(), dialog);
-            QVERIFY(dialog->isVisible());
-            QTest::mouseClick(dialog->findChildren<QPushButton*>(QStringLiteral("DialogAction")).constLast(), Qt::LeftButton);
-            QTRY_VERIFY(shown.done());
+            expectStillOpen(dialog, shown.done);
             return;
         }
         QTRY_VERIFY(shown.done());
@@ -294,7 +286,7 @@ private Q_SLOTS:
             QTest::keyClicks(field, typed);
         QTest::mouseClick(buttonWithText(dialog, press), Qt::LeftButton);
         QTRY_VERIFY(answer.done());
-        QCOMPARE(text(answer.answer()), expected);
+        QCOMPARE(answerText(answer.answer()), expected);
         QCOMPARE(model.numberMatchingValue(), QString());
     }
 
@@ -317,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Yes")), Qt::LeftButton);
         QTRY_VERIFY(shown.done());
-        QCOMPARE(text(shown.answer()), QStringLiteral("'57'"));
+        QCOMPARE(answerText(shown.answer()), QStringLiteral("'57'"));
         w.services.setNavigator(nullptr);
     }
 
@@ -414,15 +406,11 @@ private Q_SLOTS:
             Dialogs::close(content, QStringLiteral("saved"));
         QCOMPARE(calls, closeFunctionCalls);
         if (expected == QLatin1String("open")) {
-            QTest::qWait(20);
-            QVERIFY(!answer.done());
-            QVERIFY(form->isVisible());
-            form->dismiss();
-            QTRY_VERIFY(answer.done());
+            expectStillOpen(form, [&] { return answer.done(); });
             return;
         }
         QTRY_VERIFY(answer.done());
-        QCOMPARE(text(answer.answer()), expected);
+        QCOMPARE(answerText(answer.answer()), expected);
     }
 
     void formSize_data()

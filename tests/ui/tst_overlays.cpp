@@ -355,15 +355,12 @@ private Q_SLOTS:
 
         QCOMPARE(calls, closeCalls);
         if (expected == QLatin1String("open")) {
-            QTest::qWait(20);
-            QVERIFY(!answer.done());
-            QCOMPARE(sheet->geometry(), resting);
-            sheet->dismiss();
-            QTRY_VERIFY(answer.done());
+            QTRY_COMPARE(sheet->geometry(), resting);
+            expectStillOpen(sheet, [&] { return answer.done(); });
             return;
         }
         QTRY_VERIFY(answer.done());
-        QCOMPARE(answer.answer() ? answer.answer()->toString() : QStringLiteral("none"), expected);
+        QCOMPARE(answerText(answer.answer()), expected);
         QVERIFY(!w.dialog());
     }
 

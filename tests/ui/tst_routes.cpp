@@ -36,8 +36,6 @@ struct Stack {
     }
 };
 
-QString text(const std::optional<QVariant>& value) { return value ? value->toString() : QStringLiteral("none"); }
-
 } // namespace
 
 class TestRoutes : public QObject {
@@ -85,11 +83,11 @@ private Q_SLOTS:
         } else if (way == QLatin1String("navigator")) {
             delete s.navigator;
             QTRY_VERIFY(answer.done());
-            QCOMPARE(text(answer.answer()), expected);
+            QCOMPARE(answerText(answer.answer()), expected);
             return;
         }
         QTRY_VERIFY(answer.done());
-        QCOMPARE(text(answer.answer()), expected);
+        QCOMPARE(answerText(answer.answer()), expected);
         // The bottom page never answers and never leaves.
         while (s.navigator->depth() > 1)
             s.navigator->pop();
