@@ -15,6 +15,7 @@
 #include "ui/desktop/DesktopBaseView.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/Navigator.h"
+#include "ui/kit/OverlayHost.h"
 #include "ui/phone/MobileBaseView.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ MainWindow::MainWindow(Services& services, LayoutKind layout, QWidget* parent)
         resize(420, 860);
     }
     services.setNavigator(this);
+    // Dialogs, messages and the busy indicator are drawn in this window, on the registry's clock,
+    // theme and lock timer.
+    OverlayHost::install(this, services);
     // Mouse movement anywhere over the window's surface feeds the inactivity session.
     qApp->installEventFilter(this);
 

@@ -10,6 +10,7 @@
 #include "state/Theme.h"
 #include "storage/LogHelper.h"
 #include "ui/ViewFactory.h"
+#include "ui/kit/OverlayHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,8 @@ TrayWindow::TrayWindow(Services& services, QWidget* parent)
     // Not in the task bar, no frame, not closable by the window manager.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     resize(420, 560);
+    // Its dialogs, messages and busy indicator follow this run's registry.
+    OverlayHost::install(this, services);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);

@@ -3,7 +3,7 @@
 namespace korvane {
 
 PausableTimer::PausableTimer(qint64 durationMs, std::function<void()> onExpired, Clock clock)
-    : m_onExpired(std::move(onExpired)), m_durationMs(durationMs), m_clock(std::move(clock))
+    : m_onExpired(std::move(onExpired)), m_durationMs(durationMs), m_clock(std::move(clock)), m_left(durationMs)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
@@ -13,6 +13,7 @@ PausableTimer::PausableTimer(qint64 durationMs, std::function<void()> onExpired,
             m_timer.start(int(left));
             return;
         }
+        m_state = State::Stopped;
         if (m_onExpired)
             m_onExpired();
     });
@@ -20,40 +21,52 @@ PausableTimer::PausableTimer(qint64 durationMs, std::function<void()> onExpired,
 
 void PausableTimer::start()
 {
-    m_paused = false;
+    m_state = State::Running;
     m_deadline = m_clock.nowMillis() + m_durationMs;
     m_timer.start(int(m_durationMs));
 }
 
 void PausableTimer::pause()
 {
-    if (!m_timer.isActive())
+    if (m_state != State::Running)
         return;
     m_left = std::max<qint64>(0, m_deadline - m_clock.nowMillis());
     m_timer.stop();
-    m_paused = true;
+    m_state = State::Paused;
 }
 
 void PausableTimer::resume()
 {
-    if (!m_paused)
+    if (m_state == State::Fresh) {
+        start();
         return;
-    m_paused = false;
+    }
+    if (m_state != State::Paused)
+        return;
+    m_state = State::Running;
     m_deadline = m_clock.nowMillis() + m_left;
     m_timer.start(int(m_left));
 }
 
 void PausableTimer::cancel()
 {
-    m_paused = false;
+    m_state = State::Stopped;
     m_timer.stop();
 }
 
 qint64 PausableTimer::remainingMs() const
 {
-    if (m_paused)
+    switch (m_state) {
+    case State::Fresh:
+        return m_durationMs;
+    case State::Paused:
         return m_left;
-    return m_timer.isActive() ? std::max<qint64>(0, m_deadline - m_clock.nowMillis()) : 0;
+    case State::Running:
+        return std::max<qint64>(0, m_deadline - m_clock.nowMillis());
+    case State::Stopped:
+        break;
+    }
+    return 0;
 }
 
 } // namespace korvane

@@ -119,7 +119,9 @@ void DesktopBaseView::showFirstRunWizard()
         options.size = QSize(1000, 650);
         options.barrierDismissible = false;
         options.showClose = true;
-        co_await Dialogs::showForm(self, tr_(QStringLiteral("lblKorvaneSetup")), wizard, options);
+        // The task is made before it is awaited: GCC 12 destroys the arguments of an awaited call twice.
+        auto shown = Dialogs::showForm(self, tr_(QStringLiteral("lblKorvaneSetup")), wizard, std::move(options));
+        co_await std::move(shown);
         // Every way out of the wizard clears the first-run flag.
         services->preferences().setPlainValue(QStringLiteral("firstOpened"), false);
     };

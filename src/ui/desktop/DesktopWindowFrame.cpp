@@ -2,6 +2,7 @@
 
 #include "core/AppLocalizations.h"
 #include "ui/desktop/WindowButtons.h"
+#include "ui/kit/AssetManager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +51,28 @@ void DragArea::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+DragArea* makeProductMark(QWidget* parent)
+{
+    auto* mark = new DragArea(parent);
+    mark->setObjectName(QStringLiteral("TitleBarDrag"));
+    mark->setAttribute(Qt::WA_StyledBackground);
+    auto* markRow = new QHBoxLayout(mark);
+    markRow->setContentsMargins(10, 0, 0, 0);
+    markRow->setSpacing(6);
+    auto* logo = new QLabel(mark);
+    logo->setObjectName(QStringLiteral("TitleLogo"));
+    logo->setPixmap(AssetManager::svg(QStringLiteral("svg/korvane_logo.svg"), 15, 15, parent->devicePixelRatioF()));
+    logo->setFixedSize(15, 15);
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* name = new QLabel(QStringLiteral("Korvane"), mark);
+    name->setObjectName(QStringLiteral("TitleText"));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    markRow->addWidget(logo);
+    markRow->addWidget(name);
+    markRow->addStretch();
+    return mark;
+}
+
 DesktopWindowFrame::DesktopWindowFrame(QWidget* content, const Theme& theme, QWidget* parent)
     : QWidget(parent), m_content(content)
 {
@@ -67,23 +90,8 @@ DesktopWindowFrame::DesktopWindowFrame(QWidget* content, const Theme& theme, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* mark = new DragArea(m_titleBar);
-    mark->setObjectName(QStringLiteral("TitleBarDrag"));
-    mark->setAttribute(Qt::WA_StyledBackground);
+    DragArea* mark = makeProductMark(m_titleBar);
     mark->setFixedWidth(100);
-    auto* markRow = new QHBoxLayout(mark);
-    markRow->setContentsMargins(10, 0, 0, 0);
-    markRow->setSpacing(6);
-    auto* logo = new QLabel(mark);
-    logo->setPixmap(renderSvg(QStringLiteral(":/images/korvane_logo.svg"), QSize(15, 15), devicePixelRatioF()));
-    logo->setFixedSize(15, 15);
-    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* name = new QLabel(QStringLiteral("Korvane"), mark);
-    name->setObjectName(QStringLiteral("TitleText"));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    markRow->addWidget(logo);
-    markRow->addWidget(name);
-    markRow->addStretch();
     row->addWidget(mark);
 
     m_menuBar = new QMenuBar(m_titleBar);

@@ -49,6 +49,9 @@ private:
     QPoint m_grabOffset;
 };
 
+/// The product's mark of the title bar (its logo and name), a drag area that moves the window.
+DragArea* makeProductMark(QWidget* parent);
+
 class DesktopWindowFrame : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,14 @@
 #include "ui/kit/Navigator.h"
 
+#include "state/Services.h"
+#include "state/ShellNavigator.h"
+
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <qcoro/qcorosignal.h>
 
 namespace korvane {
 
@@ -46,6 +51,90 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
     layout->addWidget(m_stack);
 }
 
+Navigator::~Navigator()
+{
+    // Whoever waits for a page's answer gets none rather than waiting for ever.
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const QPointer<PageAnswer>& answer : waiting) {
+        if (!answer)
+            continue;
+        answer->setParent(nullptr);
+        Q_EMIT answer->given(QVariant());
+    }
+    // The pages (those on the stack and those left but not deleted yet, all children of the
+    // stack) go with it after this object's members: they must not call back.
+    for (QObject* page : m_stack->children())
+        disconnect(page, nullptr, this, nullptr);
+}
+
+Navigator* Navigator::of(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* navigator = stack ? qobject_cast<Navigator*>(stack->parentWidget()) : nullptr;
+        if (navigator && navigator->m_pages.contains(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
+Navigator* Navigator::ofMain(Services& services)
+{
+    auto* window = dynamic_cast<QWidget*>(services.navigator());
+    return window ? window->findChild<Navigator*>() : nullptr;
+}
+
+QCoro::Task<std::optional<QVariant>> Navigator::pushForResult(QWidget* page, Transition transition)
+{
+    // The answer reaches the pusher through a queued signal of its own object, so that object
+    // lives until the pusher has it (it may outlive the navigator).
+    QPointer<PageAnswer> answer = new PageAnswer(this);
+    m_waiting.insert(page, answer);
+    auto given = qCoro(answer.data(), &PageAnswer::given);
+    push(page, transition);
+    const QVariant value = co_await std::move(given);
+    if (answer)
+        answer->deleteLater();
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value;
+}
+
+bool Navigator::popWith(const QVariant& value)
+{
+    QWidget* page = top();
+    if (m_pages.size() < 2 || !page)
+        return false;
+    m_answers.insert(page, value);
+    return pop();
+}
+
+bool Navigator::removeWith(QWidget* page, const QVariant& value)
+{
+    if (m_pages.size() < 2 || !m_pages.contains(page))
+        return false;
+    m_answers.insert(page, value);
+    return remove(page);
+}
+
+void Navigator::watchDeletion(QWidget* page)
+{
+    // A page deleted while on the stack has left it too.
+    connect(page, &QObject::destroyed, this, [this, page] {
+        const auto removed = m_pages.removeIf([page](const QPointer<QWidget>& p) { return p.isNull() || p.data() == page; });
+        if (removed > 0)
+            leave(page);
+    });
+}
+
+void Navigator::leave(QWidget* page)
+{
+    const QVariant value = m_answers.take(page);
+    if (const QPointer<PageAnswer> answer = m_waiting.take(page))
+        Q_EMIT answer->given(value);
+    Q_EMIT pageLeft(page, value);
+}
+
 QWidget* Navigator::top() const
 {
     for (auto it = m_pages.crbegin(); it != m_pages.crend(); ++it)
@@ -68,6 +157,7 @@ void Navigator::push(QWidget* page, Transition transition)
     QWidget* below = top();
     m_pages.append(page);
     m_stack->addWidget(page);
+    watchDeletion(page);
     if (transition == Transition::Fade && below && isVisible())
         fadeIn(below, page);
     showPage(page);
@@ -84,6 +174,8 @@ bool Navigator::pop()
         page->deleteLater();
     }
     showPage(top());
+    if (page)
+        leave(page);
     return true;
 }
 
@@ -101,6 +193,7 @@ bool Navigator::remove(QWidget* page)
     page->deleteLater();
     if (wasTop)
         showPage(top());
+    leave(page);
     return true;
 }
 
@@ -115,9 +208,11 @@ bool Navigator::replacePage(QWidget* old, QWidget* page)
     }
     m_pages[index] = page;
     m_stack->insertWidget(int(index), page);
+    watchDeletion(page);
     m_stack->removeWidget(old);
     old->hide();
     old->deleteLater();
+    leave(old);
     return true;
 }
 
@@ -126,6 +221,7 @@ void Navigator::replace(QWidget* page, Transition transition)
     QPointer<QWidget> old = m_pages.isEmpty() ? nullptr : m_pages.takeLast();
     m_pages.append(page);
     m_stack->addWidget(page);
+    watchDeletion(page);
     if (transition == Transition::Fade && old && isVisible())
         fadeIn(old, page);
     showPage(page);
@@ -133,6 +229,7 @@ void Navigator::replace(QWidget* page, Transition transition)
         m_stack->removeWidget(old);
         old->hide();
         old->deleteLater();
+        leave(old);
     }
 }
 
