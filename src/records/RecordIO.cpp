@@ -237,15 +237,139 @@ void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map)
     w.endObject();
 }
 
+namespace {
+
+// Unknown keys repeat from record to record (a vault's entries carry the same settings): each
+// thread keeps the texts of the short ASCII keys it met last, and records share them instead of
+// each allocating its own copy. Keys are names, never values, so nothing secret is kept.
+class KeyTexts {
+public:
+    QString text(std::string_view key)
+    {
+        if (key.size() > kMaxLength)
+            return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        std::uint32_t hash = 2166136261u;
+        unsigned char high = 0;
+        for (const char c : key) {
+            hash = (hash ^ (unsigned char)c) * 16777619u;
+            high |= (unsigned char)c;
+        }
+        if (high & 0x80)
+            return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        QString& kept = m_texts[(hash ^ (hash >> 15)) & (kSlots - 1)];
+        if (!sameAscii(kept, key))
+            kept = QString::fromLatin1(key.data(), qsizetype(key.size()));
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 512;
+    static constexpr std::size_t kMaxLength = 64;
+
+    static bool sameAscii(const QString& text, std::string_view key)
+    {
+        if (text.size() != qsizetype(key.size()))
+            return false;
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if (chars[i] != char16_t((unsigned char)key[i]))
+                return false;
+        return true;
+    }
+
+    QString m_texts[kSlots];
+};
+
+thread_local KeyTexts t_keyTexts;
+
+// The unknown keys of the readings under way on this thread, innermost last.
+thread_local std::vector<JsonExtra> t_unknown;
+
+// The buffer gives back memory past this many keys once no reading holds any.
+constexpr std::size_t kKeptUnknown = 4096;
+
+// Whether two extras may share a key: the same cheap hash of their texts.
+std::uint32_t keyHash(const QString& key)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const QChar c : key)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+// The extras' keys in a table of their hashes: whether any key is given twice. Most records
+// have none, and are told so without sorting.
+bool hasRepeatedKey(const JsonExtras& extras)
+{
+    const qsizetype n = extras.size();
+    std::size_t slots = 16;
+    while (slots < std::size_t(n) * 2)
+        slots *= 2;
+    struct Entry {
+        std::uint32_t hash;
+        std::uint32_t index; // 0: empty; else the extra's index + 1
+    };
+    Entry onStack[256];
+    std::vector<Entry> onHeap;
+    Entry* table = onStack;
+    if (slots > std::size(onStack)) {
+        onHeap.resize(slots);
+        table = onHeap.data();
+    }
+    std::fill(table, table + slots, Entry{0, 0});
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint32_t hash = keyHash(extras[i].key);
+        for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+            if (table[at].index == 0) {
+                table[at] = Entry{hash, std::uint32_t(i + 1)};
+                break;
+            }
+            if (table[at].hash == hash && extras[table[at].index - 1].key == extras[i].key)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras)
 {
-    extras.append(JsonExtra{QString::fromUtf8(key.data(), qsizetype(key.size())), minified(e)});
+    extras.append(JsonExtra{t_keyTexts.text(key), minified(e)});
+}
+
+UnknownKeys::UnknownKeys(JsonExtras& extras) : m_extras(extras), m_start(t_unknown.size()) {}
+
+UnknownKeys::~UnknownKeys()
+{
+    if (t_unknown.size() > m_start)
+        t_unknown.resize(m_start);
+    if (m_start == 0 && t_unknown.capacity() > kKeptUnknown)
+        std::vector<JsonExtra>().swap(t_unknown);
+}
+
+void UnknownKeys::keep(std::string_view key, JsonElement e)
+{
+    t_unknown.push_back(JsonExtra{t_keyTexts.text(key), minified(e)});
+}
+
+void UnknownKeys::finish(bool ok)
+{
+    const std::size_t end = t_unknown.size();
+    if (end > m_start) {
+        m_extras.reserve(m_extras.size() + qsizetype(end - m_start));
+        for (std::size_t i = m_start; i < end; ++i)
+            m_extras.append(std::move(t_unknown[i]));
+        t_unknown.resize(m_start);
+    }
+    if (ok)
+        settleExtras(m_extras);
 }
 
 void settleExtras(JsonExtras& extras)
 {
     const qsizetype n = extras.size();
-    if (n < 2)
+    if (n < 2 || !hasRepeatedKey(extras))
         return;
     // Sorted by the keys' hashes, a key given twice sits beside its twin: one pass finds them
     // without comparing every pair (a nested record read whole can hold hundreds of keys).

@@ -822,7 +822,8 @@ def record_source(model, r):
                 out.append("    " + model.assign(f, model.literal(f, f.default, f.where)))
         if r.json_key is not None:
             out.append(f"    r.isarId = {int(r.json_key)};")
-        out.append("    const bool ok = forEachField(ctx, in, [&ctx, &r](std::string_view key, JsonElement v) -> bool {")
+        out.append("    UnknownKeys unknown(r.extras);")
+        out.append("    const bool ok = forEachField(ctx, in, [&ctx, &r, &unknown](std::string_view key, JsonElement v) -> bool {")
         cases = []
         for f in fields:
             if not f.reads:
@@ -831,11 +832,10 @@ def record_source(model, r):
             cases.append((f.key, read_field_body(model, f, "JsonMode", null_value)))
         if cases:
             out += dispatch(cases)
-        out.append("        keepUnknown(key, v, r.extras);")
+        out.append("        unknown.keep(key, v);")
         out.append("        return true;")
         out.append("    });")
-        out.append("    if (ok)")
-        out.append("        settleExtras(r.extras);")
+        out.append("    unknown.finish(ok);")
         if r.sparse:
             out.append("    r.m_fields.squeeze();")
         out.append("    return ok;")
