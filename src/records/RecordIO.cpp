@@ -242,21 +242,29 @@ namespace {
 // Unknown keys repeat from record to record (a vault's entries carry the same settings): each
 // thread keeps the texts of the short ASCII keys it met last, and records share them instead of
 // each allocating its own copy. Keys are names, never values, so nothing secret is kept.
+// A cheap hash of a key's UTF-8 bytes: equal keys, equal hashes.
+std::uint32_t keyHash(std::string_view key)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : key)
+        hash = (hash ^ (unsigned char)c) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+std::uint32_t keyHash(const QString& key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    return keyHash(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
 class KeyTexts {
 public:
-    QString text(std::string_view key)
+    /// The key's text; `hash` is its keyHash().
+    QString text(std::string_view key, std::uint32_t hash)
     {
-        if (key.size() > kMaxLength)
+        if (key.size() > kMaxLength || std::any_of(key.begin(), key.end(), [](char c) { return (unsigned char)c >= 0x80; }))
             return QString::fromUtf8(key.data(), qsizetype(key.size()));
-        std::uint32_t hash = 2166136261u;
-        unsigned char high = 0;
-        for (const char c : key) {
-            hash = (hash ^ (unsigned char)c) * 16777619u;
-            high |= (unsigned char)c;
-        }
-        if (high & 0x80)
-            return QString::fromUtf8(key.data(), qsizetype(key.size()));
-        QString& kept = m_texts[(hash ^ (hash >> 15)) & (kSlots - 1)];
+        QString& kept = m_texts[hash & (kSlots - 1)];
         if (!sameAscii(kept, key))
             kept = QString::fromLatin1(key.data(), qsizetype(key.size()));
         return kept;
@@ -282,26 +290,21 @@ private:
 
 thread_local KeyTexts t_keyTexts;
 
-// The unknown keys of the readings under way on this thread, innermost last.
-thread_local std::vector<JsonExtra> t_unknown;
+// The unknown keys of the readings under way on this thread, innermost last, with their hashes.
+struct PendingExtra {
+    JsonExtra extra;
+    std::uint32_t hash;
+};
+thread_local std::vector<PendingExtra> t_unknown;
 
 // The buffer gives back memory past this many keys once no reading holds any.
 constexpr std::size_t kKeptUnknown = 4096;
 
-// Whether two extras may share a key: the same cheap hash of their texts.
-std::uint32_t keyHash(const QString& key)
+// The keys in a table of their hashes (`hashOf(i)`, `keyOf(i)` for i below n): whether any
+// key is given twice. Most records have none, and are told so without sorting.
+template <typename HashOf, typename KeyOf>
+bool hasRepeatedKey(qsizetype n, HashOf hashOf, KeyOf keyOf)
 {
-    std::uint32_t hash = 2166136261u;
-    for (const QChar c : key)
-        hash = (hash ^ c.unicode()) * 16777619u;
-    return hash ^ (hash >> 15);
-}
-
-// The extras' keys in a table of their hashes: whether any key is given twice. Most records
-// have none, and are told so without sorting.
-bool hasRepeatedKey(const JsonExtras& extras)
-{
-    const qsizetype n = extras.size();
     std::size_t slots = 16;
     while (slots < std::size_t(n) * 2)
         slots *= 2;
@@ -318,13 +321,13 @@ bool hasRepeatedKey(const JsonExtras& extras)
     }
     std::fill(table, table + slots, Entry{0, 0});
     for (qsizetype i = 0; i < n; ++i) {
-        const std::uint32_t hash = keyHash(extras[i].key);
+        const std::uint32_t hash = hashOf(i);
         for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
             if (table[at].index == 0) {
                 table[at] = Entry{hash, std::uint32_t(i + 1)};
                 break;
             }
-            if (table[at].hash == hash && extras[table[at].index - 1].key == extras[i].key)
+            if (table[at].hash == hash && keyOf(qsizetype(table[at].index - 1)) == keyOf(i))
                 return true;
         }
     }
@@ -335,7 +338,7 @@ bool hasRepeatedKey(const JsonExtras& extras)
 
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras)
 {
-    extras.append(JsonExtra{t_keyTexts.text(key), minified(e)});
+    extras.append(JsonExtra{t_keyTexts.text(key, keyHash(key)), minified(e)});
 }
 
 UnknownKeys::UnknownKeys(JsonExtras& extras) : m_extras(extras), m_start(t_unknown.size()) {}
@@ -345,31 +348,42 @@ UnknownKeys::~UnknownKeys()
     if (t_unknown.size() > m_start)
         t_unknown.resize(m_start);
     if (m_start == 0 && t_unknown.capacity() > kKeptUnknown)
-        std::vector<JsonExtra>().swap(t_unknown);
+        std::vector<PendingExtra>().swap(t_unknown);
 }
 
 void UnknownKeys::keep(std::string_view key, JsonElement e)
 {
-    t_unknown.push_back(JsonExtra{t_keyTexts.text(key), minified(e)});
+    const std::uint32_t hash = keyHash(key);
+    t_unknown.push_back(PendingExtra{JsonExtra{t_keyTexts.text(key, hash), minified(e)}, hash});
 }
 
 void UnknownKeys::finish(bool ok)
 {
     const std::size_t end = t_unknown.size();
+    const bool hadExtras = !m_extras.isEmpty();
+    bool repeated = false;
     if (end > m_start) {
+        // The hashes taken while the keys were read tell the common case, no key given twice.
+        const PendingExtra* pending = t_unknown.data() + m_start;
+        repeated = ok && hasRepeatedKey(
+                             qsizetype(end - m_start), [pending](qsizetype i) { return pending[i].hash; },
+                             [pending](qsizetype i) -> const QString& { return pending[i].extra.key; });
         m_extras.reserve(m_extras.size() + qsizetype(end - m_start));
         for (std::size_t i = m_start; i < end; ++i)
-            m_extras.append(std::move(t_unknown[i]));
+            m_extras.append(std::move(t_unknown[i].extra));
         t_unknown.resize(m_start);
     }
-    if (ok)
+    if (ok && (repeated || hadExtras))
         settleExtras(m_extras);
 }
 
 void settleExtras(JsonExtras& extras)
 {
     const qsizetype n = extras.size();
-    if (n < 2 || !hasRepeatedKey(extras))
+    if (n < 2
+        || !hasRepeatedKey(
+            n, [&extras](qsizetype i) { return keyHash(extras[i].key); },
+            [&extras](qsizetype i) -> const QString& { return extras[i].key; }))
         return;
     // Sorted by the keys' hashes, a key given twice sits beside its twin: one pass finds them
     // without comparing every pair (a nested record read whole can hold hundreds of keys).

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <concepts>
+#include <cstring>
 #include <type_traits>
 
 namespace korvane::records {

@@ -674,7 +674,8 @@ def dispatch(cases, indent="        "):
 def key_tree(items, indent):
     if len(items) == 1:
         _, key, body = items[0]
-        lines = [f"{indent}if (key == {cpp_string(key)}) {{"]
+        # The length is known here: a comparison of that many bytes compiles to a few loads.
+        lines = [f"{indent}if (std::memcmp(key.data(), {cpp_string(key)}, {len(items[0][0])}) == 0) {{"]
         lines += [f"{indent}    {b}" for b in body]
         lines.append(f"{indent}}}")
         return lines
