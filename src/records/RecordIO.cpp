@@ -242,19 +242,15 @@ namespace {
 // Unknown keys repeat from record to record (a vault's entries carry the same settings): each
 // thread keeps the texts of the short ASCII keys it met last, and records share them instead of
 // each allocating its own copy. Keys are names, never values, so nothing secret is kept.
-// A cheap hash of a key's UTF-8 bytes: equal keys, equal hashes.
-std::uint32_t keyHash(std::string_view key)
+// A cheap hash of a key's code units: equal keys, equal hashes (as long as the keys compared
+// are all given in the same form, UTF-8 or UTF-16).
+template <typename Units>
+std::uint32_t keyHash(const Units& key)
 {
     std::uint32_t hash = 2166136261u;
-    for (const char c : key)
-        hash = (hash ^ (unsigned char)c) * 16777619u;
+    for (const auto c : key)
+        hash = (hash ^ std::uint32_t(std::make_unsigned_t<decltype(c)>(c))) * 16777619u;
     return hash ^ (hash >> 15);
-}
-
-std::uint32_t keyHash(const QString& key)
-{
-    const QByteArray utf8 = key.toUtf8();
-    return keyHash(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 class KeyTexts {
@@ -382,7 +378,11 @@ void settleExtras(JsonExtras& extras)
     const qsizetype n = extras.size();
     if (n < 2
         || !hasRepeatedKey(
-            n, [&extras](qsizetype i) { return keyHash(extras[i].key); },
+            n,
+            [&extras](qsizetype i) {
+                const QString& key = extras[i].key;
+                return keyHash(std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), std::size_t(key.size())));
+            },
             [&extras](qsizetype i) -> const QString& { return extras[i].key; }))
         return;
     // Sorted by the keys' hashes, a key given twice sits beside its twin: one pass finds them
