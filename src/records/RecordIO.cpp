@@ -260,14 +260,25 @@ public:
     {
         if (key.size() > kMaxLength || std::any_of(key.begin(), key.end(), [](char c) { return (unsigned char)c >= 0x80; }))
             return QString::fromUtf8(key.data(), qsizetype(key.size()));
-        QString& kept = m_texts[hash & (kSlots - 1)];
-        if (!sameAscii(kept, key))
-            kept = QString::fromLatin1(key.data(), qsizetype(key.size()));
-        return kept;
+        // A few slots from the hash's own, so that keys of like hashes do not push each other out
+        // record after record; with all of them taken, the key takes the first one.
+        for (std::uint32_t probe = 0; probe < kProbes; ++probe) {
+            QString& kept = m_texts[(hash + probe) & (kSlots - 1)];
+            if (kept.isNull()) {
+                kept = QString::fromLatin1(key.data(), qsizetype(key.size()));
+                return kept;
+            }
+            if (sameAscii(kept, key))
+                return kept;
+        }
+        QString& first = m_texts[hash & (kSlots - 1)];
+        first = QString::fromLatin1(key.data(), qsizetype(key.size()));
+        return first;
     }
 
 private:
-    static constexpr std::size_t kSlots = 512;
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::uint32_t kProbes = 4;
     static constexpr std::size_t kMaxLength = 64;
 
     static bool sameAscii(const QString& text, std::string_view key)

@@ -291,13 +291,13 @@ private Q_SLOTS:
     {
         const QByteArray longKey(90, 'k');
         const QByteArray in = R"({"zeta":1,"audit":{"extra":true,"createdOn":1,"extra":false,"more":"m"},"name":"N",)"
-                              "\"zeta\":2,\"ключ\":\"k\",\"" + longKey + "\":3,\"ключ\":\"l\",\"alpha\":\"é\"}";
+                              "\"zeta\":2,\"ключ\":\"k\",\"" + longKey + "\":3,\"ключ\":\"l\",\"\":5,\"alpha\":\"é\"}";
         const auto read = DeletedEntry::fromJson(in);
         QVERIFY(read.ok());
         QCOMPARE(read.value().toJson(),
                  QByteArray(R"({"audit":{"createdBy":null,"createdByUsername":null,"createdDate":null,"createdOn":1,)"
                             R"("modifiedBy":null,"modifiedByUsername":null,"modifiedDate":null,"modifiedOn":null,"extra":false,"more":"m"},)"
-                            "\"entryId\":null,\"name\":\"N\",\"zeta\":2,\"ключ\":\"l\",\"" + longKey + "\":3,\"alpha\":\"é\"}"));
+                            "\"entryId\":null,\"name\":\"N\",\"zeta\":2,\"ключ\":\"l\",\"" + longKey + "\":3,\"\":5,\"alpha\":\"é\"}"));
 
         // Many unknown keys, the first given again last.
         QByteArray many = "{";
