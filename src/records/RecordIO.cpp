@@ -243,15 +243,164 @@ void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map)
     w.endObject();
 }
 
+namespace {
+
+// Unknown keys repeat from record to record (a vault's entries carry the same settings): each
+// thread keeps the texts of the short ASCII keys it met last, and records share them instead of
+// each allocating its own copy. Keys are names, never values, so nothing secret is kept.
+// A cheap hash of a key's code units: equal keys, equal hashes (as long as the keys compared
+// are all given in the same form, UTF-8 or UTF-16).
+template <typename Units>
+std::uint32_t keyHash(const Units& key)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const auto c : key)
+        hash = (hash ^ std::uint32_t(std::make_unsigned_t<decltype(c)>(c))) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+class KeyTexts {
+public:
+    /// The key's text; `hash` is its keyHash().
+    QString text(std::string_view key, std::uint32_t hash)
+    {
+        if (key.size() > kMaxLength || std::any_of(key.begin(), key.end(), [](char c) { return (unsigned char)c >= 0x80; }))
+            return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        // A few slots from the hash's own, so that keys of like hashes do not push each other out
+        // record after record; with all of them taken, the key takes the first one.
+        for (std::uint32_t probe = 0; probe < kProbes; ++probe) {
+            QString& kept = m_texts[(hash + probe) & (kSlots - 1)];
+            if (kept.isNull()) {
+                kept = QString::fromLatin1(key.data(), qsizetype(key.size()));
+                return kept;
+            }
+            if (sameAscii(kept, key))
+                return kept;
+        }
+        QString& first = m_texts[hash & (kSlots - 1)];
+        first = QString::fromLatin1(key.data(), qsizetype(key.size()));
+        return first;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::uint32_t kProbes = 4;
+    static constexpr std::size_t kMaxLength = 64;
+
+    static bool sameAscii(const QString& text, std::string_view key)
+    {
+        if (text.size() != qsizetype(key.size()))
+            return false;
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if (chars[i] != char16_t((unsigned char)key[i]))
+                return false;
+        return true;
+    }
+
+    QString m_texts[kSlots];
+};
+
+thread_local KeyTexts t_keyTexts;
+
+// The unknown keys of the readings under way on this thread, innermost last, with their hashes.
+struct PendingExtra {
+    JsonExtra extra;
+    std::uint32_t hash;
+};
+thread_local std::vector<PendingExtra> t_unknown;
+
+// The buffer gives back memory past this many keys once no reading holds any.
+constexpr std::size_t kKeptUnknown = 4096;
+
+// The keys in a table of their hashes (`hashOf(i)`, `keyOf(i)` for i below n): whether any
+// key is given twice. Most records have none, and are told so without sorting.
+template <typename HashOf, typename KeyOf>
+bool hasRepeatedKey(qsizetype n, HashOf hashOf, KeyOf keyOf)
+{
+    std::size_t slots = 16;
+    while (slots < std::size_t(n) * 2)
+        slots *= 2;
+    struct Entry {
+        std::uint32_t hash;
+        std::uint32_t index; // 0: empty; else the extra's index + 1
+    };
+    Entry onStack[256];
+    std::vector<Entry> onHeap;
+    Entry* table = onStack;
+    if (slots > std::size(onStack)) {
+        onHeap.resize(slots);
+        table = onHeap.data();
+    }
+    std::fill(table, table + slots, Entry{0, 0});
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint32_t hash = hashOf(i);
+        for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+            if (table[at].index == 0) {
+                table[at] = Entry{hash, std::uint32_t(i + 1)};
+                break;
+            }
+            if (table[at].hash == hash && keyOf(qsizetype(table[at].index - 1)) == keyOf(i))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras)
 {
-    extras.append(JsonExtra{QString::fromUtf8(key.data(), qsizetype(key.size())), minified(e)});
+    extras.append(JsonExtra{t_keyTexts.text(key, keyHash(key)), minified(e)});
+}
+
+UnknownKeys::UnknownKeys(JsonExtras& extras) : m_extras(extras), m_start(t_unknown.size()) {}
+
+UnknownKeys::~UnknownKeys()
+{
+    if (t_unknown.size() > m_start)
+        t_unknown.resize(m_start);
+    if (m_start == 0 && t_unknown.capacity() > kKeptUnknown)
+        std::vector<PendingExtra>().swap(t_unknown);
+}
+
+void UnknownKeys::keep(std::string_view key, JsonElement e)
+{
+    const std::uint32_t hash = keyHash(key);
+    t_unknown.push_back(PendingExtra{JsonExtra{t_keyTexts.text(key, hash), minified(e)}, hash});
+}
+
+void UnknownKeys::finish(bool ok)
+{
+    const std::size_t end = t_unknown.size();
+    const bool hadExtras = !m_extras.isEmpty();
+    bool repeated = false;
+    if (end > m_start) {
+        // The hashes taken while the keys were read tell the common case, no key given twice.
+        const PendingExtra* pending = t_unknown.data() + m_start;
+        repeated = ok && hasRepeatedKey(
+                             qsizetype(end - m_start), [pending](qsizetype i) { return pending[i].hash; },
+                             [pending](qsizetype i) -> const QString& { return pending[i].extra.key; });
+        m_extras.reserve(m_extras.size() + qsizetype(end - m_start));
+        for (std::size_t i = m_start; i < end; ++i)
+            m_extras.append(std::move(t_unknown[i].extra));
+        t_unknown.resize(m_start);
+    }
+    if (ok && (repeated || hadExtras))
+        settleExtras(m_extras);
 }
 
 void settleExtras(JsonExtras& extras)
 {
     const qsizetype n = extras.size();
-    if (n < 2)
+    if (n < 2
+        || !hasRepeatedKey(
+            n,
+            [&extras](qsizetype i) {
+                const QString& key = extras[i].key;
+                return keyHash(std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), std::size_t(key.size())));
+            },
+            [&extras](qsizetype i) -> const QString& { return extras[i].key; }))
         return;
     // Sorted by the keys' hashes, a key given twice sits beside its twin: one pass finds them
     // without comparing every pair (a nested record read whole can hold hundreds of keys).

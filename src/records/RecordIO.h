@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <concepts>
+#include <cstring>
 #include <type_traits>
 
 namespace korvane::records {
@@ -197,6 +198,26 @@ void writeStoredIsarMap(JsonWriter& w, const IsarMapEntity& map);
 void keepUnknown(std::string_view key, JsonElement e, JsonExtras& extras);
 /// A key given twice: the later value holds, in the place of the first.
 void settleExtras(JsonExtras& extras);
+
+/// The keys one record's reading does not know, gathered while it runs and handed to the record's
+/// extras at its end in one piece: the extras are then allocated once, at their size. The keys
+/// wait in a buffer each thread shares among the readings it nests (a nested record's reading
+/// hands over its own keys before its owner's reading goes on).
+class UnknownKeys {
+public:
+    explicit UnknownKeys(JsonExtras& extras);
+    ~UnknownKeys();
+    UnknownKeys(const UnknownKeys&) = delete;
+    UnknownKeys& operator=(const UnknownKeys&) = delete;
+
+    void keep(std::string_view key, JsonElement e);
+    /// Appends the keys to the extras; settles them (settleExtras()) when the reading succeeded.
+    void finish(bool ok);
+
+private:
+    JsonExtras& m_extras;
+    std::size_t m_start;
+};
 void writeExtras(JsonWriter& w, const JsonExtras& extras);
 // In the stored form unknown keys travel under one reserved key, clear of the stored-only names.
 inline constexpr std::string_view kStoredExtrasKey = "@unknown";

@@ -266,6 +266,33 @@ private Q_SLOTS:
         QCOMPARE(DeletedEntry::fromJson(R"({"name":"a","name":"b"})").value().name, std::optional<QString>(QStringLiteral("b")));
     }
 
+    // A nested record's unknown keys, read between its owner's, stay with the record they came in;
+    // an unknown key given twice keeps its first place with the later value, whatever the key.
+    void unknownKeysStayWithTheirRecord()
+    {
+        const QByteArray longKey(90, 'k');
+        const QByteArray in = R"({"zeta":1,"audit":{"extra":true,"createdOn":1,"extra":false,"more":"m"},"name":"N",)"
+                              "\"zeta\":2,\"ключ\":\"k\",\"" + longKey + "\":3,\"ключ\":\"l\",\"\":5,\"alpha\":\"é\"}";
+        const auto read = DeletedEntry::fromJson(in);
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().toJson(),
+                 QByteArray(R"({"audit":{"createdBy":null,"createdByUsername":null,"createdDate":null,"createdOn":1,)"
+                            R"("modifiedBy":null,"modifiedByUsername":null,"modifiedDate":null,"modifiedOn":null,"extra":false,"more":"m"},)"
+                            "\"entryId\":null,\"name\":\"N\",\"zeta\":2,\"ключ\":\"l\",\"" + longKey + "\":3,\"\":5,\"alpha\":\"é\"}"));
+
+        // Many unknown keys, the first given again last.
+        QByteArray many = "{";
+        for (int i = 0; i < 300; ++i)
+            many += "\"key" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        many += "\"key0\":\"again\"}";
+        const auto manyRead = DeletedEntry::fromJson(many);
+        QVERIFY(manyRead.ok());
+        const JsonExtras& extras = manyRead.value().extras;
+        QCOMPARE(extras.size(), 300);
+        QCOMPARE(extras.first(), (JsonExtra{QStringLiteral("key0"), QByteArray("\"again\"")}));
+        QCOMPARE(extras.last(), (JsonExtra{QStringLiteral("key299"), QByteArray("299")}));
+    }
+
     void integersTruncateTowardZero_data()
     {
         QTest::addColumn<QByteArray>("number");

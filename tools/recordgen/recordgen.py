@@ -721,7 +721,8 @@ def dispatch(cases, indent="        "):
 def key_tree(items, indent):
     if len(items) == 1:
         _, key, body = items[0]
-        lines = [f"{indent}if (key == {cpp_string(key)}) {{"]
+        # The length is known here: a comparison of that many bytes compiles to a few loads.
+        lines = [f"{indent}if (std::memcmp(key.data(), {cpp_string(key)}, {len(items[0][0])}) == 0) {{"]
         lines += [f"{indent}    {b}" for b in body]
         lines.append(f"{indent}}}")
         return lines
@@ -901,6 +902,7 @@ def record_source(model, r):
                 out.append("    " + model.assign(f, model.literal(f, f.default, f.where)))
         if r.json_key is not None:
             out.append(f"    r.isarId = {int(r.json_key)};")
+        out.append("    UnknownKeys unknown(r.extras);")
         read_fields = r.read_fields()
         required = [f for f in read_fields if f.required]
         seen_of = {f.name: f"seen[{i}]" for i, f in enumerate(required)}
@@ -911,12 +913,12 @@ def record_source(model, r):
         for f in read_fields:
             null_value = model.literal(f, f.default, f.where) if f.default is not None else None
             bodies.append((f, read_field_body(model, f, "JsonMode", null_value, seen_of.get(f.name))))
-        captures = "&ctx, &r" + (", &seen" if required and not ordered else "")
+        captures = "&ctx, &r, &unknown" + (", &seen" if required and not ordered else "")
         if ordered:
             # The keys are taken as the document gives them and read in the table's reading order,
             # so that of two wrong values the one read first is the one reported.
             out.append(f"    std::array<std::optional<JsonElement>, {len(read_fields)}> found;")
-            captures = "&r, &found"
+            captures = "&r, &found, &unknown"
         out.append(f"    const bool ok = forEachField(ctx, in, [{captures}](std::string_view key, JsonElement v) -> bool {{")
         if ordered:
             cases = [(f.key, [f"found[{i}] = v;", "return true;"]) for i, (f, _) in enumerate(bodies)]
@@ -924,9 +926,10 @@ def record_source(model, r):
             cases = [(f.key, body) for f, body in bodies]
         if cases:
             out += dispatch(cases)
-        out.append("        keepUnknown(key, v, r.extras);")
+        out.append("        unknown.keep(key, v);")
         out.append("        return true;")
         out.append("    });")
+        out.append("    unknown.finish(ok);")
         if ordered:
             out.append("    if (!ok || !ctx.enter())")
             out.append("        return false;")
@@ -946,7 +949,6 @@ def record_source(model, r):
         for i, f in enumerate(required):
             out.append(f"    if (!seen[{i}])")
             out.append(f"        return missingKey(ctx, {cpp_string(expected_kind(model, f))}, {cpp_string(f.key)});")
-        out.append("    settleExtras(r.extras);")
         if r.sparse:
             out.append("    r.m_fields.squeeze();")
         out.append("    return true;")
