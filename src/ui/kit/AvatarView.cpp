@@ -107,7 +107,16 @@ void AvatarView::paintBadge(QPainter& painter) const
     const double side = badge.icon->size;
     const double offset = -0.003 * m_look.size;
     const QRectF at(width() - side - offset, height() - side - offset, side, side);
-    Glyph::paint(painter, at, *badge.icon);
+    // A white icon alone vanishes on a light page: it sits on a disc in the avatar's colour,
+    // set off from the circle by a ring of the page's colour.
+    const double disc = side * 0.8;
+    const QRectF backdrop(at.center() - QPointF(disc / 2, disc / 2), QSizeF(disc, disc));
+    painter.setPen(QPen(ThemeHelper::getPlatformBackgroundColor(m_theme), 2));
+    painter.setBrush(m_look.kind == AvatarKind::Initials ? ThemeHelper::getAvatarRandomColor(m_look.initials.name) : QColor(Qt::black));
+    painter.drawEllipse(backdrop);
+    IconGlyph glyph = *badge.icon;
+    glyph.size = disc * 0.75;
+    Glyph::paint(painter, backdrop, glyph);
 }
 
 void AvatarView::paintEvent(QPaintEvent*)
@@ -133,7 +142,10 @@ void AvatarView::paintEvent(QPaintEvent*)
         break;
     case AvatarKind::ServiceUser: {
         AvatarCircle::Options options;
-        options.icon = IconGlyph{IconFont::VarnholtIcons, m_look.icon, m_look.size * 0.6, ink};
+        // The light blue stays in both themes, so the icon keeps the light theme's ink: the
+        // dark theme's white would vanish on it.
+        static const QColor serviceInk = ThemeHelper::color(ThemeRole::getPlatformTextThemeColor, ThemeTokens::lightSet());
+        options.icon = IconGlyph{IconFont::VarnholtIcons, m_look.icon, m_look.size * 0.6, serviceInk};
         options.color = QColor::fromRgba(AvatarRules::kServiceUserBackground);
         AvatarCircle::paint(painter, box, m_theme, options);
         break;
