@@ -14,6 +14,7 @@
 #include "ui/kit/AvatarService.h"
 #include "ui/kit/AvatarView.h"
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -128,6 +129,39 @@ private Q_SLOTS:
         PelmAvatar again(*m_theme, args, runContext(), &nextRun);
         QCOMPARE(again.pictureState(), AvatarView::PictureState::Shown);
         QCOMPARE(m_net->requests().size(), 1);
+    }
+
+    // While a picture loads: a server-given picture shows a progress ring, an e-mail picture the
+    // initials of its stand-in name; both show the picture once it arrives.
+    void placeholdersWhileLoading_data()
+    {
+        QTest::addColumn<bool>("serverGiven");
+        QTest::newRow("server-given picture: ring") << true;
+        QTest::newRow("e-mail picture: initials") << false;
+    }
+    void placeholdersWhileLoading()
+    {
+        QFETCH(bool, serverGiven);
+        const QString path = QStringLiteral("/avatar/") + QString::fromLatin1(QCryptographicHash::hash("picture@korvane.test", QCryptographicHash::Md5).toHex());
+        // The answer cannot arrive before the event loop runs: the view is drawn while loading.
+        AvatarArgs args = emailArgs(QStringLiteral("picture@korvane.test"), QStringLiteral("Pia Test"));
+        if (serverGiven) {
+            records::User person;
+            person.name = QStringLiteral("Pia Test");
+            person.gravatarUrl = QStringLiteral("https://%1%2?d=404").arg(m_net->peerHost(), path);
+            args.avatarEntity = person;
+        }
+        BusinessAvatar view(*m_theme, args, runContext(), m_pictures.get());
+        QCOMPARE(view.pictureState(), AvatarView::PictureState::Loading);
+        const QImage loading = rendered(view);
+        if (serverGiven) {
+            // The ring's stroke crosses the top of the box, in the brand colour; the middle is empty.
+            QCOMPARE(loading.pixelColor(20, 4).rgb(), ThemeHelper::getPlatformPrimaryColor().rgb());
+            QCOMPARE(loading.pixelColor(20, 20).alpha(), 0);
+        } else {
+            QCOMPARE(loading.pixelColor(nearTop(view.look())).rgb(), ThemeHelper::getAvatarRandomColor(QStringLiteral("Pia Test")).rgb());
+        }
+        QTRY_COMPARE(view.pictureState(), AvatarView::PictureState::Shown);
     }
 
     // The service's "not found" shows the initials of the stand-in name; so does a dead host.
