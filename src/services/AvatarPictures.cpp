@@ -9,6 +9,7 @@
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QPointer>
 
 namespace korvane {
 
@@ -110,7 +111,11 @@ QCoro::Task<std::optional<QByteArray>> AvatarPictures::picture(QUrl address)
 QCoro::Task<void> AvatarPictures::fetch(QUrl address)
 {
     HttpRequest request{QByteArrayLiteral("GET"), address, {}, std::nullopt};
+    // Nobody awaits this fetch: the service may be gone (the run ending) when the answer comes.
+    const QPointer<AvatarPictures> self(this);
     const auto answer = co_await m_transport.send(std::move(request), deadline);
+    if (!self)
+        co_return;
     m_inFlight.remove(address);
     bool found = false;
     if (!answer) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -159,6 +160,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_pictures->cacheFile(url)));
         QCOMPARE(run(m_pictures->picture(url)), std::optional<QByteArray>());
         QCOMPARE(asked(kWithout), askedAgain ? 2 : 1);
+    }
+
+    // The service may go while a picture is on its way (the run ending): the late answer
+    // touches nothing.
+    void goneWhileFetching()
+    {
+        const QString path = QStringLiteral("/avatar/") + md5(kWithout);
+        QVERIFY(m_net->script(QJsonObject{{QStringLiteral("method"), QStringLiteral("GET")}, {QStringLiteral("path"), path},
+                                          {QStringLiteral("status"), 404}, {QStringLiteral("delayMs"), 200}})
+                    .ok());
+        m_pictures->request(address(kWithout));
+        m_pictures.reset();
+        QTRY_COMPARE(asked(kWithout), 1);
+        QTest::qWait(400);
     }
 
     // A damaged cache file is not a picture: it is fetched again and replaced.
