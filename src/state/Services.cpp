@@ -1,5 +1,6 @@
 #include "state/Services.h"
 
+#include "core/AppPaths.h"
 #include "net/AuthServiceV3.h"
 #include "net/DesktopLoginManager.h"
 #include "net/NetContext.h"
@@ -8,6 +9,7 @@
 #include "net/crypto/CryptoUtils.h"
 #include "platform/ConnectivityService.h"
 #include "services/AppService.h"
+#include "services/AvatarPictures.h"
 #include "services/DataSource.h"
 #include "services/DatabaseService.h"
 #include "services/LockService.h"
@@ -204,6 +206,13 @@ PELMService& Services::pelmService()
     if (!m_pelmService)
         m_pelmService = std::make_unique<PELMService>(*m_net, *m_tokenHelper, *m_localDatabase);
     return *m_pelmService;
+}
+
+AvatarPictures& Services::avatarPictures()
+{
+    if (!m_avatarPictures)
+        m_avatarPictures = std::make_unique<AvatarPictures>(m_net->transport, *m_env, AppPaths::join(AppPaths::cache(), QStringLiteral("avatars")));
+    return *m_avatarPictures;
 }
 
 PelmUsageProfileModel& Services::pelmUsageProfileModel()

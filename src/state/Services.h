@@ -18,6 +18,7 @@ class AppModel;
 class AppService;
 class ApplicationNotifier;
 class AuthServiceV3;
+class AvatarPictures;
 class BackgroundUtils;
 class ConnectivityService;
 class DataSources;
@@ -119,6 +120,8 @@ public:
     FileHelper& fileHelper();
     /// The server client (its user requests so far).
     PELMService& pelmService();
+    /// The avatars' pictures and their disk cache (none asked for by e-mail without a host setting).
+    AvatarPictures& avatarPictures();
 
     // ---- notifiers and models ----
     OfflineNotifier& offlineNotifier() { return *m_offlineNotifier; }
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<PasswordTemplateModel> m_passwordTemplateModel;
     std::unique_ptr<TrayQuickAccessModel> m_trayQuickAccessModel;
     std::unique_ptr<PELMService> m_pelmService;
+    std::unique_ptr<AvatarPictures> m_avatarPictures;
     std::unique_ptr<PelmUserModel> m_pelmUserModel;
     std::unique_ptr<PelmUsageProfileModel> m_pelmUsageProfileModel;
     std::unique_ptr<PelmLoginAccessModel> m_pelmLoginAccessModel;

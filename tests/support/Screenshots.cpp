@@ -220,6 +220,11 @@ Screenshots::Shot Screenshots::take(QWidget* window, const QString& name, Theme&
         theme.setMode(dark ? ThemeMode::Dark : ThemeMode::Light, false);
         Shimmer::freezeAll(window);
         QCoreApplication::processEvents();
+        // A new style sheet re-polishes every widget, and some (a drop-down sized to its contents)
+        // resize themselves at once while their layout's new pass still waits in the queue: run
+        // the waiting layout passes before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         (dark ? shot.dark : shot.light) = picture;
         const QString label = name + QLatin1Char(' ') + themeName(dark);

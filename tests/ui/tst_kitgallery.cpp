@@ -3,14 +3,26 @@
 // tests/fixtures/screenshots/kit (KORVANE_UPDATE_SCREENSHOTS=1 renews them). The harness's own
 // checks are tested here too.
 #include "core/AppLocalizations.h"
+#include "net/HttpTransport.h"
+#include "records/local/DecryptedEntry.h"
+#include "records/options/OptionHelpers.h"
+#include "services/AvatarPictures.h"
+#include "state/DashboardEntryTypeWidget.h"
 #include "state/Theme.h"
 #include "state/ThemeHelper.h"
 #include "state/ThemeStyle.h"
 #include "support/Screenshots.h"
+#include "storage/AppEnv.h"
 #include "support/TestMain.h"
+#include "ui/kit/AvatarCircle.h"
+#include "ui/kit/AvatarView.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/EntryTypeChart.h"
 #include "ui/kit/Glyph.h"
 #include "ui/kit/GlyphTable.h"
+#include "ui/kit/OptionDropdown.h"
+#include "ui/kit/PasswordOccurenceBar.h"
+#include "ui/kit/PasswordStrengthBar.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/placeholders/AccountShimmer.h"
 #include "ui/kit/placeholders/EmptyData.h"
@@ -27,6 +39,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace korvane;
@@ -309,6 +322,232 @@ QWidget* phonePlaceholdersPage(Theme& theme)
     return page.window;
 }
 
+// A row of blocks side by side, for pages that show several of one kind.
+QWidget* rowOf(const QList<QWidget*>& blocks, int spacing = 12)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* block : blocks)
+        layout->addWidget(block, 0, Qt::AlignVCenter);
+    layout->addStretch();
+    return row;
+}
+
+QWidget* columnOf(const QList<QWidget*>& blocks)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* block : blocks)
+        layout->addWidget(block);
+    layout->addStretch();
+    return column;
+}
+
+records::DecryptedEntry entryOf(records::ConnectionType kind)
+{
+    records::DecryptedEntry entry;
+    records::Connection connection;
+    connection.setConnectionType(kind);
+    entry.connection = connection;
+    return entry;
+}
+
+QWidget* gaugesPage(Theme& theme)
+{
+    using L = records::PasswordQualityEstimator;
+    Page page;
+    const QMargins padding(0, 4, 0, 4);
+    QList<QWidget*> expanding;
+    for (L level : {L::veryWeak, L::weak, L::good, L::strong, L::veryStrong, L::perfect, L::popularPassword}) {
+        auto* bar = new PasswordStrengthBar(theme, PasswordStrengthBar::Variant::Expanding, padding);
+        bar->setLevel(level);
+        expanding << bar;
+    }
+    page.add(QStringLiteral("Strength bar, expanding: very weak to perfect, popular"), columnOf(expanding), 0, 0, 2, 1);
+
+    QList<QWidget*> fixed;
+    for (L level : {L::weak, L::good, L::veryStrong}) {
+        auto* bar = new PasswordStrengthBar(theme, PasswordStrengthBar::Variant::FixedSegment, padding);
+        bar->setLevel(level);
+        fixed << bar;
+    }
+    page.add(QStringLiteral("Strength bar, fixed segments: weak, good, very strong"), columnOf(fixed), 0, 1);
+
+    QList<QWidget*> generator;
+    for (std::optional<L> level : {std::optional<L>(L::strong), std::optional<L>(L::veryWeak), std::optional<L>()}) {
+        auto* bar = new PasswordStrengthBar(theme, PasswordStrengthBar::Variant::Generator, {}, 40);
+        bar->setLevel(level);
+        generator << bar;
+    }
+    page.add(QStringLiteral("Strength bar, generator: strong, very weak, no level"), columnOf(generator), 1, 1);
+
+    QList<QWidget*> occurrences;
+    for (auto [count, total] : {std::pair{1, 5}, {2, 5}, {9, 100}, {5, 5}}) {
+        auto* bar = new PasswordOccurenceBar(theme, padding);
+        bar->setOccurrence(count, total);
+        occurrences << bar;
+    }
+    page.add(QStringLiteral("Occurrence bar: 1 of 5, 2 of 5, 9 of 100, 5 of 5"), columnOf(occurrences), 0, 2, 2, 1);
+
+    DashboardEntryTypeWidget model;
+    QList<records::DecryptedEntry> entries;
+    using C = records::ConnectionType;
+    for (auto [kind, count] : {std::pair{C::Credential, 7}, {C::Group, 3}, {C::RDPConfigured, 5}, {C::Document, 2}, {C::DataEntry, 4}, {C::VPN, 1}})
+        for (int i = 0; i < count; ++i)
+            entries.append(entryOf(kind));
+    model.initEntriesTypesChart(entries);
+    auto* chart = new EntryTypeChart(theme);
+    chart->setModel(model);
+    chart->setMinimumHeight(260);
+    page.add(QStringLiteral("Entry-type chart and legend"), chart, 2, 0, 1, 2);
+
+    auto* offered = new OptionDropdown;
+    offered->setOptions(records::SecureNoteTypeHelper::getSecureNoteTypeDropdown());
+    offered->setStoredValue(QStringLiteral("2"));
+    auto* kept = new OptionDropdown;
+    kept->setOptions(records::PrivateKeyTypeHelper::getPrivateKeyTypeDropdownWithFourOptions());
+    kept->setStoredValue(QStringLiteral("3")); // a member the list leaves out
+    page.add(QStringLiteral("Option drop-downs: a value offered; a stored value the list leaves out"), columnOf({offered, kept}), 2, 2);
+    page.grid->setRowStretch(3, 1);
+    return page.window;
+}
+
+// The pictures of the avatar page come from a disk cache filled here, so the page never waits
+// for a network.
+AvatarPictures& galleryPictures()
+{
+    static QTemporaryDir folder;
+    static HttpTransport transport;
+    static AppEnv env;
+    static AvatarPictures pictures(transport, env, folder.path());
+    return pictures;
+}
+
+QUrl galleryPicture()
+{
+    const QUrl address(QStringLiteral("https://pictures.korvane.test/person.png"));
+    AvatarPictures& pictures = galleryPictures();
+    if (!pictures.cached(address)) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(QColor(0xFF2E7D6B));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFFF3D9B1));
+        p.drawEllipse(QRectF(20, 10, 24, 26));
+        p.drawEllipse(QRectF(8, 40, 48, 40));
+        p.end();
+        QDir().mkpath(pictures.cacheFolder());
+        image.save(pictures.cacheFile(address), "PNG");
+    }
+    return address;
+}
+
+QWidget* avatarsPage(Theme& theme)
+{
+    using records::Group;
+    Page page;
+    AvatarPictures* pictures = &galleryPictures();
+    const auto view = [&](AvatarEntity entity, const std::function<void(AvatarArgs&)>& more = {}, bool server = false,
+                          const AvatarContext& context = {}) -> QWidget* {
+        AvatarArgs args;
+        args.avatarEntity = std::move(entity);
+        args.size = 40;
+        args.radius = 24;
+        args.fontSize = 16;
+        if (more)
+            more(args);
+        if (server)
+            return new PelmAvatar(theme, args, context, pictures);
+        return new BusinessAvatar(theme, args, context, pictures);
+    };
+    const auto text = [](const char* name) { return AvatarEntity(QString::fromUtf8(name)); };
+
+    page.add(QStringLiteral("Initials: one word, two, three, e-mail, leading blank, non-Latin, empty"),
+             rowOf({view(text("Vault")), view(text("North Star")), view(text("north star gate")), view(text("ann.lee@example.org")),
+                    view(text(" star gate")), view(text("Иван Петров")), view(text("Ωμέγα Άλφα")), view(text(""))}),
+             0, 0, 1, 2);
+    page.add(QStringLiteral("Disabled, nothing, server view sizes 24 / 40 / 56"),
+             rowOf({view(text("North Star"), [](AvatarArgs& a) { a.enabled = false; }), view(AvatarEntity()),
+                    view(text("North Star"), [](AvatarArgs& a) { a.size = 24; a.radius = 16; }, true), view(text("North Star"), {}, true),
+                    view(text("North Star"), [](AvatarArgs& a) { a.size = 56; a.radius = 32; }, true)}),
+             0, 2);
+
+    records::Vault own;
+    own.name = QStringLiteral("Mine");
+    records::Vault system;
+    system.id = QStringLiteral("00000000-0000-0000-0000-000000910ba1");
+    Group member;
+    member.isOrganizationMember = true;
+    Group everyone;
+    everyone.id = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    Group other;
+    other.id = QStringLiteral("g-1");
+    records::User service;
+    service.name = QStringLiteral("Build bot");
+    service.userType = 2;
+    page.add(QStringLiteral("Private vault, system vault, organisation group, everyone, group, service user"),
+             rowOf({view(own, [](AvatarArgs& a) { a.isUserVault = true; }), view(system), view(member), view(everyone), view(other),
+                    view(service)}),
+             1, 0, 1, 2);
+
+    AvatarContext offline;
+    offline.cloudUserCanAccessOffline = true;
+    records::Vault loaded;
+    loaded.name = QStringLiteral("Team vault");
+    loaded.offlineEntriesLoaded = true;
+    records::PelmVault repository;
+    repository.name = QStringLiteral("Repository");
+    repository.offlineEntriesLoaded = true;
+    records::User admin;
+    admin.id = QStringLiteral("u-admin");
+    admin.name = QStringLiteral("Ada Admin");
+    admin.isAdministrator = true;
+    records::User owner = admin;
+    owner.id = QStringLiteral("u-owner");
+    owner.name = QStringLiteral("Olle Owner");
+    offline.organisationOwnerId = QStringLiteral("u-owner");
+    const auto badge = [](AvatarArgs& a) { a.showBadge = true; };
+    page.add(QStringLiteral("Badges: offline vault (cloud, server), administrator, owner, asked without a reason"),
+             rowOf({view(loaded, badge, false, offline), view(repository, badge, true), view(admin, badge, false, offline),
+                    view(owner, badge, false, offline), view(text("North Star"), badge)}),
+             1, 2);
+
+    records::User pictured = admin;
+    pictured.gravatarUrl = galleryPicture().toString();
+    records::User missing = admin;
+    missing.name = QStringLiteral("Mia Missing");
+    missing.gravatarUrl = QStringLiteral("https://pictures.korvane.test/missing.png");
+    records::PelmAccountInfoEntity account;
+    account.displayName = QStringLiteral("Sam Server");
+    account.gravatarUrl = galleryPicture().toString();
+    page.add(QStringLiteral("Pictures: administrator with and without badge icon, server account, failed picture, e-mail without service"),
+             rowOf({view(pictured, badge, false, offline), view(pictured, {}, false, offline), view(account, {}, true),
+                    view(missing, {}, false), view(text("ann@example.org"), [](AvatarArgs& a) { a.isGravatar = true; a.avatarCircleValue = QStringLiteral("Ann Lee"); })}),
+             2, 0, 1, 2);
+
+    AvatarCircle::Options initials{QStringLiteral("North Star"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    AvatarCircle::Options small = initials;
+    small.width = small.height = 20.0;
+    AvatarCircle::Options coloured = initials;
+    coloured.color = ThemeHelper::avatarColors()[3];
+    coloured.width = coloured.height = 44.0;
+    AvatarCircle::Options icon;
+    icon.value = QStringLiteral("Web");
+    icon.icon = IconGlyph{IconFont::VarnholtIcons, AvatarRules::kGroupIcon, 20, Qt::white};
+    icon.padding = QMarginsF(5, 5, 5, 5);
+    AvatarCircle::Options empty;
+    page.add(QStringLiteral("Simple circles: initials, shrunk to 20, given colour, icon, empty"),
+             rowOf({new AvatarCircle(theme, initials), new AvatarCircle(theme, small), new AvatarCircle(theme, coloured),
+                    new AvatarCircle(theme, icon), new AvatarCircle(theme, empty)}),
+             2, 2);
+    page.grid->setRowStretch(3, 1);
+    return page.window;
+}
+
 // ---- the gallery's table ----
 
 struct GalleryBlock {
@@ -329,6 +568,9 @@ const QList<GalleryBlock>& galleryBlocks()
         // Dialogs, transient messages, busy indicator, bottom sheet, tips and routes.
 
         // Option tables, secret paths, countries, strength bars, chart, type labels, enum printers.
+        {"kit/gauges", Layout::Desktop, gaugesPage},
+        // Avatars.
+        {"kit/avatars", Layout::Desktop, avatarsPage},
 
     };
     return blocks;

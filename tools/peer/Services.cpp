@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "AvatarService.h"
 #include "IdentityService.h"
 #include "OrganisationService.h"
 #include "RouteRegistry.h"
@@ -15,6 +16,7 @@ void registerServices(RouteRegistry& routes)
     registerServerTokenService(routes);
     registerServerUserService(routes);
     registerOrganisationService(routes);
+    registerAvatarService(routes);
 }
 
 } // namespace peer
