@@ -574,7 +574,8 @@ void IsarMapEntity::write(JsonWriter& w) const
     w.endObject();
 }
 
-Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names, int count, int id)
+Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names, int count, int id,
+                                      const std::string_view* absent, const int* positions)
 {
     if (id < 0 || id >= count)
         return Error{QStringLiteral("Unknown property with id %1").arg(id)};
@@ -586,9 +587,16 @@ Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::s
     simdjson::dom::object object;
     if (root->get_object().get(object) != simdjson::SUCCESS)
         return Error{QStringLiteral("the stored form is not a JSON object")};
+    const QByteArray fallback = absent ? QByteArray(absent[id].data(), qsizetype(absent[id].size())) : QByteArray("null");
     JsonElement value;
-    if (object.at_key(names[id]).get(value) != simdjson::SUCCESS)
-        return QByteArray("null");
+    if (object.at_key(names[id]).get(value) != simdjson::SUCCESS || io::isNull(value))
+        return fallback;
+    if (positions && positions[id] > 0) {
+        // A stored enumeration: a position no member has reads as the default, as a whole read does.
+        std::int64_t position = -1;
+        if (value.type() != io::Type::INT64 || (position = value.get_int64().value_unsafe()) < 0 || position >= positions[id])
+            return fallback;
+    }
     return minified(value);
 }
 

@@ -487,7 +487,7 @@ private Q_SLOTS:
         tree.id = "t";
         tree.repositoryId = "pv";
         tree.name = "root";
-        tree.connectionType = 25;
+        tree.connectionType = ConnectionType::Group;
         PartialConnectionModel child;
         child.id = "c";
         child.name = "child";
