@@ -1025,7 +1025,7 @@ Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialCo
         return std::optional<PartialConnectionModel>();
     // The root as the tree views take it: the node's own defaults but for what identifies it;
     // the children keep all that was stored for them.
-    PartialConnectionModelCollection& tree = **stored;
+    PartialConnectionModelCollection tree = std::move(*std::move(stored).value());
     PartialConnectionModel model;
     model.connectionType = tree.connectionType;
     model.id = std::move(tree.id);

@@ -107,7 +107,7 @@ const QHash<QString, SingleRecord>& singleRecords()
         {"connection tree", {"PartialConnectionModelCollection", [](const LocalDatabaseService& s, const QString& id) {
                                  PartialConnectionModelCollection tree;
                                  tree.id = id;
-                                 tree.repositoryId = "pv";
+                                 tree.repositoryId = "pv-" + id; // a vault keeps one tree
                                  return wait(s.putPartialConnection(tree));
                              }}},
     };
