@@ -41,6 +41,16 @@ R read(const QByteArray& json)
     return std::move(r).value();
 }
 
+/// Long documents: the stretch around the first byte where two texts differ.
+QByteArray whereTheyPart(const QByteArray& a, const QByteArray& b)
+{
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return a.mid(from, 160) + " <> " + b.mid(from, 160);
+}
+
 QByteArray fullSummary()
 {
     return test::fixtureText(QStringLiteral("summaries.tsv"), QStringLiteral("PartialConnectionModel"));
@@ -114,7 +124,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
-        QCOMPARE(rewrite(record, json), json);
+        const QByteArray out = rewrite(record, json);
+        QVERIFY2(out == json, whereTheyPart(out, json).constData());
     }
 
     // The node writes its 116 keys in one order, whatever it holds, and never a computed or store
@@ -209,7 +220,7 @@ private Q_SLOTS:
         const QByteArray fragment = "\"" + key.toUtf8() + "\":" + QByteArray::number(code) + ",";
         QVERIFY(read<PartialConnectionModel>("{}").toJson().contains(fragment));
         QVERIFY(storedFrom("{}").toJson().contains(fragment));
-        QVERIFY(storedFrom("{\"" + key.toUtf8() + "\":99}").toJson().contains(fragment));
+        QVERIFY(storedFrom("{\"" + key.toUtf8() + "\":9999}").toJson().contains(fragment));
         QVERIFY(storedFrom("{\"" + key.toUtf8() + "\":-1}").toJson().contains(fragment));
         // One property read alone gives what the whole read gives.
         const int id = int(std::find(PartialConnectionModelCollection::storedProperties.begin(),
@@ -217,7 +228,7 @@ private Q_SLOTS:
                            PartialConnectionModelCollection::storedProperties.begin());
         const QByteArray position = QByteArray::number(int(code)); // codes run as positions here
         QCOMPARE(PartialConnectionModelCollection::storedProperty("{}", id).value(), position);
-        QCOMPARE(PartialConnectionModelCollection::storedProperty("{\"" + key.toUtf8() + "\":99}", id).value(), position);
+        QCOMPARE(PartialConnectionModelCollection::storedProperty("{\"" + key.toUtf8() + "\":9999}", id).value(), position);
     }
 
     // Values the reader turns into others, and what it refuses.
@@ -320,7 +331,7 @@ private Q_SLOTS:
         PartialConnectionModelCollection expected = received;
         dropUnstored(expected);
         const PartialConnectionModelCollection back = throughStore(received);
-        QCOMPARE(back.toJson(), expected.toJson());
+        QVERIFY2(back.toJson() == expected.toJson(), whereTheyPart(back.toJson(), expected.toJson()).constData());
         QVERIFY(back == expected);
 
         PartialConnectionModelCollection blanks;

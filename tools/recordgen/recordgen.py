@@ -1030,9 +1030,9 @@ def record_source(model, r):
         nulls = {}
         for f in sf:
             value = f.store_default
-            if f.store_null or f.computed:
+            if f.computed:
                 continue
-            if value is None and not f.set and f.init is not None and not f.sparse:
+            if f.store_null or (value is None and not f.set and f.init is not None and not f.sparse):
                 # A stored read applies no default: what is absent there is none.
                 out.append("    " + model.assign(f, "std::nullopt"))
                 continue
