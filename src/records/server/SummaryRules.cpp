@@ -1,6 +1,7 @@
 // The rules of the records beside the condensed entries that are not reading or writing: an
 // access request's decision, the rows of an entry attachment and a new attachment of entries.
 #include "records/server/SummaryRecords.h"
+#include "records/RecordIO.h"
 
 namespace korvane::records {
 
@@ -43,6 +44,78 @@ ConnectionAttachment ConnectionAttachment::ofEntries(const QStringList& entryIds
     content.repositoryId = QString();
     a.content = content;
     return a;
+}
+
+} // namespace korvane::records
+
+namespace korvane::records {
+
+namespace {
+
+MultiVaultSearchItemData condition(std::int64_t type, std::int64_t logicalOperator, const QString& value)
+{
+    MultiVaultSearchItemData c;
+    c.searchItemType = type;
+    c.expressionLogicalOperator = logicalOperator;
+    c.value = value;
+    return c;
+}
+
+// The server's codes of the searched properties.
+constexpr std::int64_t kByName = 12;
+constexpr std::int64_t kByUserName = 19;
+constexpr std::int64_t kByUrl = 20;
+constexpr std::int64_t kByDescription = 5;
+constexpr std::int64_t kByKind = 1;
+constexpr std::int64_t kByText = 25;
+
+} // namespace
+
+QList<MultiVaultSearchItemData> MultiVaultSearchItemData::forEntrySearch(const QString& text, bool userNames, bool urls,
+                                                                         bool descriptions)
+{
+    QList<MultiVaultSearchItemData> out{condition(kByName, 0, text)};
+    if (userNames)
+        out.append(condition(kByUserName, 1, text));
+    if (urls)
+        out.append(condition(kByUrl, 1, text));
+    if (descriptions)
+        out.append(condition(kByDescription, 1, text));
+    return out;
+}
+
+QByteArray MultiVaultSearchItemData::entrySearchBody(const QStringList& vaultIds, const QList<MultiVaultSearchItemData>& conditions)
+{
+    JsonWriter w(256 + conditions.size() * 512);
+    w.beginObject();
+    w.plainKey("repositoryIds");
+    io::write(io::JsonMode{}, w, QList<QString>(vaultIds.begin(), vaultIds.end()));
+    w.plainKey("searchParameters");
+    w.beginObject();
+    w.plainKey("includePrivateVault");
+    w.value(true);
+    w.plainKey("data");
+    io::write(io::JsonMode{}, w, conditions);
+    w.endObject();
+    w.endObject();
+    return w.take();
+}
+
+SearchEngineParameters SearchEngineParameters::forAutofill(const QStringList& vaultIds)
+{
+    SearchEngineParameters p;
+    p.includePrivateVault = true;
+    p.repositoryIDs = QList<QString>(vaultIds.begin(), vaultIds.end());
+    SearchEngineConditionGroup root;
+    root.logicalOperator = 1;
+    for (const auto& [type, value] : {std::pair{kByKind, "WebBrowser"}, {kByKind, "Credential"}, {kByText, "credit"}}) {
+        SearchEngineConditionGroup group;
+        group.logicalOperator = 1;
+        group.simpleCondition = condition(type, 1, QString::fromLatin1(value));
+        root.subConditions.append(group);
+    }
+    p.data = root;
+    return p;
 }
 
 } // namespace korvane::records
