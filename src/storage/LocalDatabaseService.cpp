@@ -1036,6 +1036,11 @@ Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialCo
     return std::optional<PartialConnectionModel>(std::move(model));
 }
 
+QCoro::Task<bool> LocalDatabaseService::offlineAllowed() const
+{
+    return pelmGate(scope().spaceId);
+}
+
 Result<void> LocalDatabaseService::deleteForbiddenUserData(const std::optional<QString>& id) const
 {
     if (auto s = storeOf(id.value_or(QString())))
