@@ -26,7 +26,8 @@ QString uuid(int n, int salt)
     return QStringLiteral("%1-4c1b-4f2e-9a7d-%2").arg(n * 7919 + salt, 8, 16, QLatin1Char('0')).arg(n, 12, 16, QLatin1Char('0'));
 }
 
-// A node as a server sends it: every key present, an icon of about 1.6 KB of Base64.
+// A node as a server sends it: every key present (most of its 3 KB are the keys), a small icon,
+// the user's rights, and a check-out on every tenth entry.
 PartialConnectionModel node(int n, bool folder)
 {
     PartialConnectionModel m;
@@ -41,7 +42,8 @@ PartialConnectionModel node(int n, bool folder)
     m.domain = QStringLiteral("corp.example");
     m.group = QStringLiteral("Datacentre\\Rack %1").arg(n / kEntriesPerFolder);
     m.groupName = QStringLiteral("Rack %1").arg(n / kEntriesPerFolder);
-    m.image = QString::fromLatin1(QByteArray(1200, char('a' + n % 26)).toBase64());
+    // Folders carry their own icon; entries the built-in one named below.
+    m.image = folder ? QString::fromLatin1(QByteArray(1200, char('a' + n % 26)).toBase64()) : QString();
     m.imageName = QStringLiteral("[#3366CC]");
     m.keywords = QStringLiteral("build rdp rack");
     m.createdBy = QStringLiteral("admin");
@@ -58,10 +60,13 @@ PartialConnectionModel node(int n, bool folder)
     PartialConnectionPermissions rights;
     rights.canView = rights.canExecute = rights.canViewPassword = true;
     m.permissions = rights;
-    ConnectionStateInformationDetail state;
-    state.connectionID = m.id;
-    state.userID = QStringLiteral("u-%1").arg(n % 13);
-    m.connectionStateInformationDetail = QList<ConnectionStateInformationDetail>{state};
+    m.connectionStateInformationDetail = QList<ConnectionStateInformationDetail>{};
+    if (n % 10 == 0) {
+        ConnectionStateInformationDetail state;
+        state.connectionID = m.id;
+        state.userID = QStringLiteral("u-%1").arg(n % 13);
+        m.connectionStateInformationDetail->append(state);
+    }
     m.statusDescriptor = QList<JsonRaw>{};
     m.statusMessages = QList<JsonRaw>{};
     m.logs = QList<JsonRaw>{};

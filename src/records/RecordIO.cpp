@@ -120,18 +120,51 @@ Error ReadContext::failure() const
     return Error{QStringLiteral("%1 at \"%2\"").arg(m_message, place), m_code};
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_COPY_EVERY_TEXT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KORVANE_COPY_EVERY_TEXT 1
+#endif
+#endif
+
+/// Whether the parser may read the text where it lies: its padding (bytes read past the end,
+/// whatever they hold) falls on the page of its last byte, which is readable. Large texts then
+/// cost no copy of themselves. Under the sanitizers every text is copied.
+bool readableInPlace(QByteArrayView text)
+{
+#ifdef KORVANE_COPY_EVERY_TEXT
+    Q_UNUSED(text);
+    return false;
+#else
+    constexpr std::uintptr_t kPage = 4096; // the smallest page of the platforms we build for
+    if (text.isEmpty())
+        return false;
+    const auto last = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - 1);
+    return last % kPage + simdjson::SIMDJSON_PADDING < kPage;
+#endif
+}
+
+} // namespace
+
 ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquireParser())
 {
     const std::size_t size = std::size_t(text.size());
-    if (m_parser->textCapacity < size + simdjson::SIMDJSON_PADDING) {
-        m_parser->textCapacity = size + simdjson::SIMDJSON_PADDING;
-        m_parser->text = std::make_unique_for_overwrite<char[]>(m_parser->textCapacity);
+    const char* where = text.data();
+    if (!readableInPlace(text)) {
+        if (m_parser->textCapacity < size + simdjson::SIMDJSON_PADDING) {
+            m_parser->textCapacity = size + simdjson::SIMDJSON_PADDING;
+            m_parser->text = std::make_unique_for_overwrite<char[]>(m_parser->textCapacity);
+        }
+        if (size > 0)
+            std::memcpy(m_parser->text.get(), text.data(), size);
+        std::memset(m_parser->text.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        where = m_parser->text.get();
     }
-    if (size > 0)
-        std::memcpy(m_parser->text.get(), text.data(), size);
-    std::memset(m_parser->text.get() + size, 0, simdjson::SIMDJSON_PADDING);
     JsonElement root;
-    const auto error = m_parser->parser.parse(m_parser->text.get(), size, false).get(root);
+    const auto error = m_parser->parser.parse(where, size, false).get(root);
     if (error != simdjson::SUCCESS)
         ctx.error(error == simdjson::DEPTH_ERROR ? RecordError::Depth : RecordError::Format,
                   QStringLiteral("malformed JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
