@@ -120,18 +120,51 @@ Error ReadContext::failure() const
     return Error{QStringLiteral("%1 at \"%2\"").arg(m_message, place), m_code};
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_COPY_EVERY_TEXT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KORVANE_COPY_EVERY_TEXT 1
+#endif
+#endif
+
+/// Whether the parser may read the text where it lies: its padding (bytes read past the end,
+/// whatever they hold) falls on the page of its last byte, which is readable. Large texts then
+/// cost no copy of themselves. Under the sanitizers every text is copied.
+bool readableInPlace(QByteArrayView text)
+{
+#ifdef KORVANE_COPY_EVERY_TEXT
+    Q_UNUSED(text);
+    return false;
+#else
+    constexpr std::uintptr_t kPage = 4096; // the smallest page of the platforms we build for
+    if (text.isEmpty())
+        return false;
+    const auto last = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - 1);
+    return last % kPage + simdjson::SIMDJSON_PADDING < kPage;
+#endif
+}
+
+} // namespace
+
 ParsedJson::ParsedJson(ReadContext& ctx, QByteArrayView text) : m_parser(acquireParser())
 {
     const std::size_t size = std::size_t(text.size());
-    if (m_parser->textCapacity < size + simdjson::SIMDJSON_PADDING) {
-        m_parser->textCapacity = size + simdjson::SIMDJSON_PADDING;
-        m_parser->text = std::make_unique_for_overwrite<char[]>(m_parser->textCapacity);
+    const char* where = text.data();
+    if (!readableInPlace(text)) {
+        if (m_parser->textCapacity < size + simdjson::SIMDJSON_PADDING) {
+            m_parser->textCapacity = size + simdjson::SIMDJSON_PADDING;
+            m_parser->text = std::make_unique_for_overwrite<char[]>(m_parser->textCapacity);
+        }
+        if (size > 0)
+            std::memcpy(m_parser->text.get(), text.data(), size);
+        std::memset(m_parser->text.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        where = m_parser->text.get();
     }
-    if (size > 0)
-        std::memcpy(m_parser->text.get(), text.data(), size);
-    std::memset(m_parser->text.get() + size, 0, simdjson::SIMDJSON_PADDING);
     JsonElement root;
-    const auto error = m_parser->parser.parse(m_parser->text.get(), size, false).get(root);
+    const auto error = m_parser->parser.parse(where, size, false).get(root);
     if (error != simdjson::SUCCESS)
         ctx.error(error == simdjson::DEPTH_ERROR ? RecordError::Depth : RecordError::Format,
                   QStringLiteral("malformed JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
@@ -723,7 +756,8 @@ void IsarMapEntity::write(JsonWriter& w) const
     w.endObject();
 }
 
-Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names, int count, int id)
+Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names, int count, int id,
+                                      const std::string_view* absent, const int* positions)
 {
     if (id < 0 || id >= count)
         return Error{QStringLiteral("Unknown property with id %1").arg(id)};
@@ -735,9 +769,16 @@ Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::s
     simdjson::dom::object object;
     if (root->get_object().get(object) != simdjson::SUCCESS)
         return Error{QStringLiteral("the stored form is not a JSON object")};
+    const QByteArray fallback = absent ? QByteArray(absent[id].data(), qsizetype(absent[id].size())) : QByteArray("null");
     JsonElement value;
-    if (object.at_key(names[id]).get(value) != simdjson::SUCCESS)
-        return QByteArray("null");
+    if (object.at_key(names[id]).get(value) != simdjson::SUCCESS || io::isNull(value))
+        return fallback;
+    if (positions && positions[id] > 0) {
+        // A stored enumeration: a position no member has reads as the default, as a whole read does.
+        std::int64_t position = -1;
+        if (value.type() != io::Type::INT64 || (position = value.get_int64().value_unsafe()) < 0 || position >= positions[id])
+            return fallback;
+    }
     return minified(value);
 }
 

@@ -264,7 +264,20 @@ bool readEnumPosition(ReadContext& ctx, JsonElement e, E& out)
     return true;
 }
 
-// Stored by name: a text that names no member reads as no value.
+// A position no member has reads as the field's own default.
+template <typename E>
+bool readEnumPosition(ReadContext& ctx, JsonElement e, E& out, E fallback)
+{
+    std::int64_t position = 0;
+    if (!readInteger(ctx, e, position))
+        return false;
+    const auto& members = enumMembers<E>();
+    out = position >= 0 && std::size_t(position) < members.size() ? members[std::size_t(position)].value : fallback;
+    return true;
+}
+
+// By name (the stored form of some fields, the JSON form of a few requests): a text that names
+// no member reads as no value.
 template <typename E>
 bool readEnumName(ReadContext& ctx, JsonElement e, std::optional<E>& out)
 {
@@ -277,6 +290,27 @@ bool readEnumName(ReadContext& ctx, JsonElement e, std::optional<E>& out)
         return false;
     out = enumFromName<E>(name);
     return true;
+}
+
+template <typename E>
+    requires std::is_enum_v<E>
+bool readEnumName(ReadContext& ctx, JsonElement e, E& out)
+{
+    QString name;
+    if (!readText(ctx, e, name))
+        return false;
+    const std::optional<E> member = enumFromName<E>(name);
+    if (!member)
+        return ctx.exactError(QLatin1Char('`') + name + QLatin1String("` is not one of the supported values"));
+    out = *member;
+    return true;
+}
+
+template <typename E>
+    requires std::is_enum_v<E>
+void writeEnumName(JsonWriter& w, E v)
+{
+    w.value(QStringView(enumName(v)));
 }
 
 template <typename E>
@@ -370,6 +404,14 @@ bool read(Mode mode, ReadContext& ctx, JsonElement e, QList<T>& out)
     qsizetype index = 0;
     for (JsonElement item : array) {
         out.emplace_back();
+        if constexpr (std::is_same_v<Mode, StoreMode>) {
+            // A stored list's missing element reads as the element's default ("", a record as
+            // built with nothing given).
+            if (isNull(item)) {
+                ++index;
+                continue;
+            }
+        }
         if (!read(mode, ctx, item, out.back()))
             return ctx.atIndex(index);
         ++index;

@@ -239,7 +239,10 @@ struct StoredForm {
 /// Reads one stored property by its number (the stored properties in their table order) from a
 /// stored form's JSON text: its JSON value, "null" when absent, or the store's error for a number
 /// the record kind does not have.
+/// `absent` (when given) holds per property what an absent or null value reads as, and
+/// `positions` the member count of a stored enumeration (0 for other kinds).
 Result<QByteArray> readStoredProperty(const QByteArray& storedJson, const std::string_view* names,
-                                      int count, int id);
+                                      int count, int id, const std::string_view* absent = nullptr,
+                                      const int* positions = nullptr);
 
 } // namespace korvane::records

@@ -165,6 +165,8 @@ struct CachedRecord {
     QList<ObjectFilter> (*replaced)(const R&) = nullptr;
     /// What a put changes in its copy before storing it.
     void (*prepare)(R&) = nullptr;
+    /// Further stored records a put replaces beside `replaced` (either match goes).
+    QList<ObjectFilter> (*alsoReplaced)(const R&) = nullptr;
 
     /// Stores `record` in place of what it replaces; nothing given, nothing changes.
     Result<void> put(const std::shared_ptr<ObjectStore>& s, const QString& spaceId, std::optional<R> record) const
@@ -176,7 +178,14 @@ struct CachedRecord {
         if (prepare)
             prepare(*record);
         const QList<ObjectFilter> filters = replaced ? replaced(*record) : QList<ObjectFilter>();
-        return s->write([&] { return replaceRecord(*s, collection, *record, filters); });
+        return s->write([&]() -> Result<void> {
+            if (alsoReplaced) {
+                auto cleared = s->remove(collection, alsoReplaced(*record));
+                if (!cleared.ok())
+                    return cleared.error();
+            }
+            return replaceRecord(*s, collection, *record, filters);
+        });
     }
 
     Result<std::optional<R>> get(const std::shared_ptr<ObjectStore>& s, const QList<ObjectFilter>& filters = {}) const
@@ -199,9 +208,14 @@ const CachedRecord<UserEntity> kUserEntity{cUserEntity, Gate::None, sameId<UserE
 const CachedRecord<PelmAccountInfoEntity> kAccountInfo{cAccountInfo, Gate::None, sameId<PelmAccountInfoEntity>};
 const CachedRecord<PelmLoginAccessEntity> kLoginAccess{cLoginAccess, Gate::Pelm};
 const CachedRecord<DataSourceSettings> kDataSourceSettings{cDataSourceSettings, Gate::Pelm};
+// A vault keeps one stored tree: a put replaces the tree of the same root id and any earlier tree
+// of the same vault (a root whose id changed would otherwise leave a stale tree that the offline
+// read may pick). The record is stored anew and gets a new key.
 const CachedRecord<PartialConnectionModelCollection> kTree{
-    cTree, Gate::Pelm, sameId<PartialConnectionModelCollection>, [](PartialConnectionModelCollection& tree) {
-        tree.isFolder = tree.connectionType == std::optional<std::int64_t>(enumCode(ConnectionType::Group));
+    cTree, Gate::Pelm, sameId<PartialConnectionModelCollection>,
+    [](PartialConnectionModelCollection& tree) { tree.isarId = kAutoIncrementKey; },
+    [](const PartialConnectionModelCollection& tree) {
+        return QList<ObjectFilter>{{QStringLiteral("repositoryId"), tree.repositoryId}};
     }};
 
 } // namespace
@@ -993,7 +1007,13 @@ Result<std::optional<DataSourceSettings>> LocalDatabaseService::getDataSourceSet
 
 QCoro::Task<Result<void>> LocalDatabaseService::putPartialConnection(PartialConnectionModelCollection tree) const
 {
-    return putGated(kTree, std::optional<PartialConnectionModelCollection>(std::move(tree)));
+    const LocalDatabaseService self = *this;
+    const QString id = tree.id.value_or(QString());
+    auto done = co_await self.putGated(kTree, std::optional<PartialConnectionModelCollection>(std::move(tree)));
+    // The write is one transaction: a failure (disk full, a locked file) leaves the earlier tree.
+    if (!done.ok() && done.error().message != offlineRefused().message)
+        LogHelper::writeInLog(QStringLiteral("Error saving the offline tree %1: %2").arg(id, done.error().message));
+    co_return done;
 }
 
 Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialConnectionTree(const QString& vaultId) const
@@ -1003,14 +1023,22 @@ Result<std::optional<PartialConnectionModel>> LocalDatabaseService::getPartialCo
         return stored.error();
     if (!*stored)
         return std::optional<PartialConnectionModel>();
+    // The root as the tree views take it: the node's own defaults but for what identifies it;
+    // the children keep all that was stored for them.
+    PartialConnectionModelCollection tree = std::move(*std::move(stored).value());
     PartialConnectionModel model;
-    model.connectionType = (*stored)->connectionType;
-    model.id = (*stored)->id;
-    model.name = (*stored)->name;
-    model.partialConnections = (*stored)->partialConnections;
-    model.repositoryId = (*stored)->repositoryId;
-    model.root = (*stored)->root; // never stored: absent
-    return std::optional<PartialConnectionModel>(model);
+    model.connectionType = tree.connectionType;
+    model.id = std::move(tree.id);
+    model.name = std::move(tree.name);
+    model.partialConnections = std::move(tree.partialConnections);
+    model.repositoryId = std::move(tree.repositoryId);
+    model.root = std::move(tree.root); // never stored: absent
+    return std::optional<PartialConnectionModel>(std::move(model));
+}
+
+QCoro::Task<bool> LocalDatabaseService::offlineAllowed() const
+{
+    return pelmGate(scope().spaceId);
 }
 
 Result<void> LocalDatabaseService::deleteForbiddenUserData(const std::optional<QString>& id) const

@@ -121,6 +121,9 @@ public:
     Result<std::optional<records::DataSourceSettings>> getDataSourceSettings() const;
     QCoro::Task<Result<void>> putPartialConnection(records::PartialConnectionModelCollection tree) const;
     Result<std::optional<records::PartialConnectionModel>> getPartialConnectionTree(const QString& vaultId) const;
+    /// Whether the space's server user may keep (and be shown) offline copies: the same
+    /// permission that the server space's writes wait for.
+    QCoro::Task<bool> offlineAllowed() const;
     /// Purge the cached data of the named space (not the selected one); users and recently
     /// viewed vaults stay.
     Result<void> deleteForbiddenUserData(const std::optional<QString>& id) const;

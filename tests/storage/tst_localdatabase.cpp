@@ -107,7 +107,7 @@ const QHash<QString, SingleRecord>& singleRecords()
         {"connection tree", {"PartialConnectionModelCollection", [](const LocalDatabaseService& s, const QString& id) {
                                  PartialConnectionModelCollection tree;
                                  tree.id = id;
-                                 tree.repositoryId = "pv";
+                                 tree.repositoryId = "pv-" + id; // a vault keeps one tree
                                  return wait(s.putPartialConnection(tree));
                              }}},
     };
@@ -487,7 +487,7 @@ private Q_SLOTS:
         tree.id = "t";
         tree.repositoryId = "pv";
         tree.name = "root";
-        tree.connectionType = 25;
+        tree.connectionType = ConnectionType::Group;
         PartialConnectionModel child;
         child.id = "c";
         child.name = "child";

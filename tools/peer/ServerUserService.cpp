@@ -1,6 +1,7 @@
 // The server's user answers for the bearer token's user (its "sub" claim, "server-user" when the
 // token carries none): an account whose usage profile is the default, rights to work in the
-// server's vaults and a user record whose custom security allows offline copies. A request
+// server's vaults, a user record whose custom security allows offline copies, and a vault's
+// condensed tree (a folder, an entry in it, an entry beside it). A request
 // without a bearer token is refused with 401. Tests script other answers.
 #include "ServerUserService.h"
 
@@ -82,10 +83,31 @@ PeerResponse userRecord(const PeerRequest& request)
                          {"userSecurity", Json{{"id", id}, {"name", id}, {"customSecurityEntity", Json{{"korvaneOfflineMode", 3}}}}}});
 }
 
+Json treeNode(const std::string& vault, const std::string& id, const std::string& name, int kind, Json children)
+{
+    return Json{{"repositoryId", vault}, {"id", id},           {"name", name},
+                {"connectionType", kind}, {"parentId", nullptr}, {"partialConnections", std::move(children)}};
+}
+
+/// A vault's condensed tree: the root folder, a folder holding one entry, and an entry.
+PeerResponse partialTree(const PeerRequest& request)
+{
+    if (!userOf(request))
+        return unauthorized();
+    const std::string vault = percentDecode(request.captures.back(), false);
+    constexpr int kFolder = 25;
+    constexpr int kRemoteDesktop = 1;
+    Json inner = Json::array({treeNode(vault, vault + "-e2", "Inner entry", kRemoteDesktop, Json::array())});
+    Json children = Json::array({treeNode(vault, vault + "-f1", "Folder", kFolder, std::move(inner)),
+                                 treeNode(vault, vault + "-e1", "Entry", kRemoteDesktop, Json::array())});
+    return envelope(treeNode(vault, vault, "Vault " + vault, kFolder, std::move(children)));
+}
+
 } // namespace
 
 void registerServerUserService(RouteRegistry& routes)
 {
+    routes.add("GET", "(/.*)?/api/connections/partial/tree/([^/]+)", partialTree);
     routes.add("GET", "(/.*)?/api/account", account);
     routes.add("GET", "(/.*)?/api/login/access", loginAccess);
     routes.add("GET", "(/.*)?/api/security/user/([^/]+)", userRecord);

@@ -25,10 +25,11 @@ SCALARS = {
     "raw": "JsonRaw",
     "isarmap": "IsarMapEntity",
 }
-FIELD_ATTRS = {"key", "default", "init", "storeDefault", "json", "store", "storeEnum", "companion", "compare", "through"}
+FIELD_ATTRS = {"key", "default", "init", "storeDefault", "json", "store", "storeEnum", "jsonEnum", "companion", "compare",
+               "through", "computed"}
 FIELD_FLAGS = {"set", "writeIfSet", "secret", "required"}
 RECORD_ATTRS = {"store", "index", "query", "reader", "writer", "jsonKey"}
-RECORD_FLAGS = {"autokey", "sparse"}
+RECORD_FLAGS = {"autokey", "sparse", "bare"}
 # Kinds a search compares by their text form; records and lists of records are searched by their
 # own lists. Booleans, enumerations and the maps never take part.
 SEARCHED_SCALARS = {"text", "int", "real", "date", "netdate", "raw"}
@@ -97,6 +98,18 @@ class Field:
         self.through = attrs.get("through")
         self.required = "required" in flags
         self.store_enum = attrs.get("storeEnum", "position")
+        # An enumeration whose JSON form is the member's name, not its code.
+        self.json_enum = attrs.get("jsonEnum", "code")
+        if self.json_enum not in ("code", "name"):
+            raise TableError(f"{where}: jsonEnum= must be code or name")
+        # A stored property worked out from the record when it is written (the method named), never
+        # read back: no member, no JSON, no part in comparisons.
+        self.computed = attrs.get("computed")
+        if self.computed:
+            if "json" in attrs or not self.stored or self.store_null or self.set or self.default or self.init:
+                raise TableError(f"{where}: a computed property is stored, has no JSON form and no value of its own")
+            self.json = "no"
+            self.compared = False
         self.companion = attrs.get("companion")
         if self.set and self.write_if_set:
             raise TableError(f"{where}: a field that is always set cannot be written only when set")
@@ -151,6 +164,8 @@ class Record:
         self.json_key = attrs.get("jsonKey")
         self.autokey = "autokey" in flags or self.store == "collection"
         self.sparse = "sparse" in flags
+        # Its constructor leaves the inherited fields without their initial values (all none).
+        self.bare = "bare" in flags
 
     def chain(self):
         out = []
@@ -191,7 +206,7 @@ class Record:
     @property
     def own_equality(self):
         """Whether the record compares by a written-out equality (some field takes no part)."""
-        return any(not f.compared for f in self.own_fields)
+        return any(not f.compared and not f.computed for f in self.own_fields)
 
     def stored_fields(self):
         fields = [f for f in self.fields if f.stored]
@@ -370,7 +385,7 @@ class Model:
         for f in r.own_fields:
             if f.set or f.init is not None:
                 raise TableError(f"{f.where}: the fields of a sparse record hold no value until one is set")
-            if not f.compared or f.through:
+            if not f.compared or f.through or f.computed:
                 raise TableError(f"{f.where}: a sparse record's fields all take part in equality and are read as they come")
             if f.name in ("extras", "isarId") or f.name.startswith(("set", "edit")):
                 raise TableError(f"{f.where}: '{f.name}' would clash with the accessors of a sparse record")
@@ -411,6 +426,8 @@ class Model:
             seen.add(name)
             if f.secret:
                 raise TableError(f"{where}: '{name}' is a stored secret; a search never compares it")
+            if f.computed:
+                raise TableError(f"{where}: '{name}' is computed; a search compares fields")
             if f.key == "Cid" or f.name == "cid":
                 raise TableError(f"{where}: 'Cid' never takes part in a search")
             if self.search_kind(f) is None:
@@ -619,8 +636,10 @@ def record_header(model, r):
             lines.append(f"    {t}& edit{f.cap}() {{ return m_fields.edit<{t}>({f.id}); }}")
     else:
         for f in r.own_fields:
+            if f.computed:
+                continue
             init = f.init if f.init is not None else (f.default if f.set and f.default not in (None, "now") else None)
-            if f.set and init is not None:
+            if init is not None and (f.set or f.init is not None):
                 lit = model.literal(f, init, f.where).replace("ctx.now()", "DateTime()")
                 lines.append(f"    {model.member_cpp(f)} {f.name} = {lit};")
             elif f.set and f.type.elem in ("int", "bool", "real") and not f.type.container:
@@ -633,6 +652,14 @@ def record_header(model, r):
     if not r.base_name:
         lines.append("    /// Keys this record does not know, written back unchanged.")
         lines.append("    JsonExtras extras;")
+    if r.bare:
+        cleared = [f for f in r.fields if f.record is not r and not f.set and f.init is not None]
+        lines.append("")
+        lines.append("    /// Built without the initial values it inherits: every optional field none.")
+        lines.append(f"    {n}()")
+        lines.append("    {")
+        lines += [f"        {f.name} = std::nullopt;" for f in cleared]
+        lines.append("    }")
     if r.methods:
         lines.append("")
         lines += [f"    {m}" for m in r.methods]
@@ -743,14 +770,20 @@ def key_tree(items, indent):
 
 def read_field_body(model, f, mode, null_value, seen=None):
     key = cpp_string(f.key if mode == "JsonMode" else f.name)
-    if mode == "StoreMode" and f.store_null:
-        # Never stored: whatever the stored form holds there is not taken back.
+    if mode == "StoreMode" and (f.store_null or f.computed):
+        # Never stored, or worked out when written: whatever the stored form holds is not taken back.
         return ["(void)v;", "return true;"]
     target = model.target(f)
+    is_enum = f.type.elem in model.enums and not f.type.container
     if mode == "JsonMode" and f.type.elem == "netdate":
         call = f"readNetDate(ctx, v, {target})"
+    elif mode == "JsonMode" and is_enum and f.json_enum == "name":
+        call = f"readEnumName(ctx, v, {target})"
     elif mode == "StoreMode" and f.type.elem in model.enums and f.store_enum == "name":
         call = f"readEnumName(ctx, v, {target})"
+    elif mode == "StoreMode" and is_enum and f.set and null_value is not None:
+        # A position no member has reads as the field's own default, as an absent one does.
+        call = f"readEnumPosition(ctx, v, {target}, {null_value})"
     else:
         call = f"read({mode}{{}}, ctx, v, {target})"
     body = []
@@ -799,6 +832,10 @@ def write_field_lines(model, f, mode, value_of=None):
     lines = []
     if mode == "StoreMode" and f.store_null:
         value = "w.null();"
+    elif mode == "StoreMode" and f.computed:
+        value = f"write(StoreMode{{}}, w, r.{f.computed}());"
+    elif mode == "JsonMode" and f.type.elem in model.enums and not f.type.container and f.json_enum == "name":
+        value = f"writeEnumName(w, {v});"
     elif mode == "JsonMode" and f.type.elem == "netdate":
         value = f"writeNetDate(w, {v});"
     elif mode == "StoreMode" and f.type.elem in model.enums and f.store_enum == "name":
@@ -995,7 +1032,11 @@ def record_source(model, r):
         nulls = {}
         for f in sf:
             value = f.store_default
-            if f.store_null:
+            if f.computed:
+                continue
+            if f.store_null or (value is None and not f.set and f.init is not None and not f.sparse):
+                # A stored read applies no default: what is absent there is none.
+                out.append("    " + model.assign(f, "std::nullopt"))
                 continue
             if value is None and f.set and f.default not in (None, "now"):
                 value = f.default
@@ -1027,8 +1068,28 @@ def record_source(model, r):
         names = ", ".join(cpp_string(f.name) for f in sf)
         out.append(f"const std::array<std::string_view, {len(sf)}> {n}::storedProperties = {{{names}}};")
         out.append("")
+        # What one property reads as when the stored form lacks it (or holds a position no member
+        # has): the value a whole read gives there.
+        absent, positions = [], []
+        for f in sf:
+            text, count = "null", 0
+            if f.computed and f.type.elem == "bool":
+                text = "false"
+            elif f.type.elem in model.enums and not f.type.container and f.store_enum == "position" and f.set:
+                members = [m[0] for m in model.enums[f.type.elem].members]
+                default = f.store_default or f.default
+                count = len(members)
+                text = str(members.index(default)) if default in members else "0"
+            absent.append(cpp_string(text))
+            positions.append(str(count))
+        out.append("namespace {")
+        out.append(f"constexpr std::string_view k{n}Absent[] = {{{', '.join(absent)}}};")
+        out.append(f"constexpr int k{n}Positions[] = {{{', '.join(positions)}}};")
+        out.append("} // namespace")
+        out.append("")
         out.append(f"Result<QByteArray> {n}::storedProperty(const QByteArray& storedJson, int id)")
-        out.append("{\n    return readStoredProperty(storedJson, storedProperties.data(), int(storedProperties.size()), id);\n}\n")
+        out.append("{\n    return readStoredProperty(storedJson, storedProperties.data(), int(storedProperties.size()), id,")
+        out.append(f"                              k{n}Absent, k{n}Positions);\n}}\n")
     if r.store == "collection":
         by_name = {f.name: f for f in r.fields}
         out.append(f"StoredForm {n}::toStored() const")

@@ -18,6 +18,8 @@ using namespace records;
 const QString PELMService::kAccountPath = QStringLiteral("api/account");
 const QString PELMService::kLoginAccessPath = QStringLiteral("api/login/access");
 const QString PELMService::kUserPath = QStringLiteral("api/security/user/");
+const QString PELMService::kPartialTreePath = QStringLiteral("api/connections/partial/tree/");
+const QString PELMService::kEmptyVaultId = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
 namespace {
 
@@ -176,6 +178,60 @@ QCoro::Task<Result<std::optional<PelmAccountInfoEntity>>> PELMService::getUserAc
     QString what = QStringLiteral("Error getting the server account, ");
     auto data = co_await getData(*url, token, std::move(what), false);
     co_return recordOf<PelmAccountInfoEntity>(std::move(data));
+}
+
+namespace {
+
+/// Whether the cached vault lets its tree be kept for offline use (a vault not cached does not).
+bool vaultAllowsOffline(const LocalDatabaseService& cache, const QString& vaultId)
+{
+    auto vault = cache.getVaultById(vaultId);
+    if (!vault || !*vault)
+        return false;
+    const auto* pelm = std::get_if<PelmVault>(&**vault);
+    return pelm && pelm->isAllowedOffline.value_or(true);
+}
+
+} // namespace
+
+QCoro::Task<Result<std::optional<PartialConnectionModel>>> PELMService::getPartialConnectionTree(QString vaultId,
+                                                                                               std::optional<QString> spaceId)
+{
+    const std::optional<PelmApplication> space = spaceFor(spaceId);
+    if (!space)
+        co_return std::optional<PartialConnectionModel>();
+    const LocalDatabaseService cache = m_cache.forSpace(space->key());
+    if (m_context.isOffline()) {
+        // The copy on the disk is shown only while the space's user and the vault still allow it.
+        const bool allowed = co_await cache.offlineAllowed();
+        if (!allowed || !vaultAllowsOffline(cache, vaultId))
+            co_return std::optional<PartialConnectionModel>();
+        co_return cachedOrNone(cache.getPartialConnectionTree(vaultId), QStringLiteral("The offline tree"));
+    }
+    const std::optional<QUrl> url = getCleanUrl(space->serverUrl.value_or(QString()),
+                                                kPartialTreePath + QString::fromLatin1(QUrl::toPercentEncoding(vaultId)));
+    if (!url) {
+        LogHelper::writeInLog(QStringLiteral("Error getting partial connection, the server address is not a URL"));
+        co_return std::optional<PartialConnectionModel>();
+    }
+    const std::optional<QString> token = co_await accessTokenOf(*space);
+    QString what = QStringLiteral("Error getting partial connection, ");
+    auto data = co_await getData(*url, token, std::move(what), true);
+    auto stored = recordOf<PartialConnectionModelCollection>(std::move(data));
+    if (!stored)
+        co_return stored.error();
+    if (!*stored)
+        co_return std::optional<PartialConnectionModel>();
+    PartialConnectionModelCollection tree = std::move(**stored);
+    if (tree.repositoryId.value_or(QString()).isEmpty())
+        tree.repositoryId = kEmptyVaultId;
+    // The caller's tree and the stored one come from the same answer.
+    PartialConnectionModel model = tree;
+    if (vaultAllowsOffline(cache, vaultId)) {
+        // A cache that cannot be written (logged there) costs the offline copy, not the answer.
+        co_await cache.putPartialConnection(std::move(tree));
+    }
+    co_return std::optional<PartialConnectionModel>(std::move(model));
 }
 
 } // namespace korvane

@@ -1,13 +1,14 @@
 #pragma once
 // The server client: the requests of a server space, each to that space's server address with
 // its own token. An answer counts when its status is 200 and its JSON's "result" is 1; the record
-// is its "data". Only the user requests are here so far: the signed-in account, its login access
-// rights and a user record by id.
+// is its "data". So far: the signed-in account, its login access rights, a user record by id and
+// a vault's condensed tree.
 //
 // Each call works for one space: the one named, else the selected server space. The cached copy of
 // the account or the user is read from that space's cache, never another's.
 #include "core/Result.h"
 #include "records/local/Spaces.h"
+#include "records/server/PartialConnection.h"
 #include "records/server/ServerUser.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ public:
     static const QString kAccountPath;
     static const QString kLoginAccessPath;
     static const QString kUserPath;
+    static const QString kPartialTreePath;
+    /// The vault id a tree without one is filed under.
+    static const QString kEmptyVaultId;
 
     /// The space a call works for: the one with this id, else the selected server space; none
     /// when there is no such space.
@@ -66,6 +70,14 @@ public:
     /// comes first; the server is asked only online when the cache gave nothing. None when neither
     /// gives it (or there is no space and no server given); an error when the answer does not read.
     QCoro::Task<Result<std::optional<records::PelmAccountInfoEntity>>> getUserAccount(AccountRequest request);
+
+    /// A vault's condensed tree. Online the server's, kept in the space's cache when the cached
+    /// vault allows offline use (a failed cache write is logged; the tree is still returned);
+    /// offline the cached tree, when the space's offline policy and the vault allow it. None when
+    /// neither gives one (a refused answer logged with its body); an error when the answer does
+    /// not read.
+    QCoro::Task<Result<std::optional<records::PartialConnectionModel>>> getPartialConnectionTree(QString vaultId,
+                                                                                               std::optional<QString> spaceId = {});
 
 private:
     /// GET of `url` with the server's headers; the answer's "data" when it counts (none otherwise,
