@@ -2,6 +2,7 @@
 // clock, stacking), the busy indicator (nesting, the lock timer's time left, the mask taking the
 // clicks), the bottom sheet's answers however it closes, and tip bubbles and tours.
 #include "state/PausableTimer.h"
+#include "state/ThemeHelper.h"
 #include "storage/PreferenceService.h"
 #include "support/OverlayWindow.h"
 #include "support/TestMain.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         QFETCH(bool, dark);
         QFETCH(QColor, expected);
-        QCOMPARE(darkenOrBrightenColor(color, dark).rgba(), expected.rgba());
+        QCOMPARE(ThemeHelper::darkenOrBrightenColor(dark, color).rgba(), expected.rgba());
     }
 
     // ---- busy indicator -----------------------------------------------------------------

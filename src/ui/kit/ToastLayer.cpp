@@ -2,6 +2,7 @@
 
 #include "core/AppLocalizations.h"
 #include "state/Theme.h"
+#include "state/ThemeHelper.h"
 #include "storage/LogHelper.h"
 #include "ui/kit/CloseGlyphButton.h"
 #include "ui/kit/OverlayHost.h"
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace korvane {
-
-QColor darkenOrBrightenColor(const QColor& color, bool dark)
-{
-    const QColor hsl = color.toHsl();
-    const double lightness = std::clamp(hsl.lightnessF() + (dark ? -0.3 : 0.3), 0.0, 1.0);
-    return QColor::fromHslF(std::max<float>(0.0f, hsl.hslHueF()), hsl.hslSaturationF(), float(lightness), hsl.alphaF()).toRgb();
-}
 
 // ---- card ---------------------------------------------------------------------------------
 
@@ -85,7 +79,7 @@ void ToastCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(darkenOrBrightenColor(m_color, m_dark));
+    painter.setBrush(ThemeHelper::darkenOrBrightenColor(m_dark, m_color));
     painter.drawRoundedRect(rect(), kRadius, kRadius);
     // The strip: rounded on its left corners, square on its right ones, 1 in from top and bottom.
     const QRectF strip(0, 1, kStrip, height() - 2);

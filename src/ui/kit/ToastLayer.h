@@ -13,9 +13,6 @@ namespace korvane {
 class OverlayHost;
 class Services;
 
-/// The colour `color` made lighter (light look) or darker (dark look) by 0.3 of HSL lightness.
-QColor darkenOrBrightenColor(const QColor& color, bool dark);
-
 class ToastCard : public QWidget {
     Q_OBJECT
 public:
