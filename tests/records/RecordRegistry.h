@@ -113,6 +113,24 @@ inline void addRoundTripRows(const QString& file, const QHash<QString, RoundTrip
         QVERIFY2(covered.contains(it.key()), qPrintable(it.key() + QLatin1String(" has no round-trip fixture")));
 }
 
+/// The record's JSON after reading `json` with `registry`'s reader for `record`, or "FAILED: "
+/// and the reading's message.
+inline QByteArray rewriteWith(const QHash<QString, RoundTrip>& registry, const QString& record, const QByteArray& json)
+{
+    const auto result = registry.value(record)(json);
+    return result.ok() ? result.value() : QByteArray("FAILED: ") + result.error().message.toUtf8();
+}
+
+/// `json` read as R; a failed reading stops the run with its message.
+template <typename R>
+R readOrStop(const QByteArray& json)
+{
+    auto r = R::fromJson(json);
+    if (!r.ok())
+        qFatal("%s", qPrintable(r.error().message));
+    return std::move(r).value();
+}
+
 /// A cached record written to its stored form and read back.
 template <typename R>
 R throughStore(const R& record)

@@ -39,25 +39,11 @@ const QHash<QString, RoundTrip>& readers()
     return all;
 }
 
-/// The record's JSON after reading `json`, or "FAILED: " and the reading's message.
-QByteArray rewrite(const QString& record, const QByteArray& json)
-{
-    const auto result = readers().value(record)(json);
-    return result.ok() ? result.value() : QByteArray("FAILED: ") + result.error().message.toUtf8();
-}
+QByteArray rewrite(const QString& record, const QByteArray& json) { return test::rewriteWith(readers(), record, json); }
 
 QByteArray fixtureJson(const QString& record)
 {
     return test::fixtureText(QStringLiteral("serverusers.tsv"), record);
-}
-
-template <typename R>
-R read(const QByteArray& json)
-{
-    auto r = R::fromJson(json);
-    if (!r.ok())
-        qFatal("%s", qPrintable(r.error().message));
-    return std::move(r).value();
 }
 
 template <typename R>
@@ -273,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(!base.ok());
         QCOMPARE(base.error().message, QStringLiteral(R"(expected a text, found a boolean at "address")"));
         // A record read from JSON asks the store for a key.
-        QCOMPARE(read<PelmAccountInfoEntity>("{}").isarId, kAutoIncrementKey);
+        QCOMPARE(test::readOrStop<PelmAccountInfoEntity>("{}").isarId, kAutoIncrementKey);
     }
 
     // The stored properties keep their numbers: the cache's schema, not the names' order.
@@ -338,7 +324,7 @@ private Q_SLOTS:
     // One property by its number; a number past the last is the store's error.
     void storedPropertyById()
     {
-        const UserEntity user = read<UserEntity>(fixtureJson(QStringLiteral("UserEntity")));
+        const UserEntity user = test::readOrStop<UserEntity>(fixtureJson(QStringLiteral("UserEntity")));
         const QByteArray stored = user.toStored().json;
         QCOMPARE(UserEntity::storedProperty(stored, 3).value(), QByteArray(R"("Ann Lee")"));
         QCOMPARE(UserEntity::storedProperty(stored, 11).error().message, QStringLiteral("Unknown property with id 11"));
@@ -362,7 +348,7 @@ private Q_SLOTS:
     // record held or the stored form says; a user read back still equals the one received.
     void secretsNeverReachTheStore()
     {
-        const UserEntity user = read<UserEntity>(fixtureJson(QStringLiteral("UserEntity")));
+        const UserEntity user = test::readOrStop<UserEntity>(fixtureJson(QStringLiteral("UserEntity")));
         QCOMPARE(user.userAccount.password, std::optional<QString>(QStringLiteral("password-text")));
         QCOMPARE(user.userSecurity.securityKey, std::optional<QString>(QStringLiteral("securityKey-text")));
         QVERIFY(user.userAccount.twoFactorInfo);
@@ -422,12 +408,12 @@ private Q_SLOTS:
         QVERIFY(!bare.userProfile.subscribeToNewsletter);
         QCOMPARE(bare, UserEntity());
 
-        const UserEntity fromJson = throughStore(read<UserEntity>("{}"));
+        const UserEntity fromJson = throughStore(test::readOrStop<UserEntity>("{}"));
         QCOMPARE(fromJson.display, std::optional<QString>(QString()));
         QCOMPARE(fromJson.roles, std::optional<QList<QString>>(QList<QString>()));
         QCOMPARE(fromJson.disableUserGravatar, std::optional<bool>(false));
 
-        const UserEntity full = throughStore(read<UserEntity>(fixtureJson(QStringLiteral("UserEntity"))));
+        const UserEntity full = throughStore(test::readOrStop<UserEntity>(fixtureJson(QStringLiteral("UserEntity"))));
         QVERIFY(!full.unknownProperties);
         QVERIFY(!full.userProfile.sharedSettingEntities);
         QVERIFY(!full.userAccount.passwordFormat);
@@ -479,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(accountBack.email, std::optional<QString>(QString()));
 
         DataSourceSettings settings;
-        settings.userTemplatesArray = QList<UserInfoTemplate>{UserInfoTemplate(), read<UserInfoTemplate>("{}")};
+        settings.userTemplatesArray = QList<UserInfoTemplate>{UserInfoTemplate(), test::readOrStop<UserInfoTemplate>("{}")};
         const DataSourceSettings settingsBack = throughStore(settings);
         QCOMPARE(settingsBack.userTemplatesArray->at(0), UserInfoTemplate());
         QCOMPARE(settingsBack.userTemplatesArray->at(1).hasUserVaultAccess, std::optional<bool>(true));
@@ -591,7 +577,7 @@ private Q_SLOTS:
     // it does not know (its own and the shared part's) are sent back unchanged.
     void webSettingsSentBackKeepUnknownKeys()
     {
-        UserWebSettingsModel settings = read<UserWebSettingsModel>(fixtureJson(QStringLiteral("UserWebSettingsModel")));
+        UserWebSettingsModel settings = test::readOrStop<UserWebSettingsModel>(fixtureJson(QStringLiteral("UserWebSettingsModel")));
         settings.sharedSettings.displayVaultsSelection = 1;
         settings.setTheme(QStringLiteral("light"));
         const QByteArray sent = settings.toJson();
@@ -627,7 +613,7 @@ private Q_SLOTS:
         QTest::newRow("no offline mode") << userWithOfflineMode(std::nullopt) << false;
         QTest::newRow("offline mode 0") << userWithOfflineMode(0) << true;
         QTest::newRow("offline mode 3") << userWithOfflineMode(3) << false;
-        QTest::newRow("read from JSON without a mode") << read<UserEntity>(R"({"userSecurity":{"customSecurityEntity":{}}})") << false;
+        QTest::newRow("read from JSON without a mode") << test::readOrStop<UserEntity>(R"({"userSecurity":{"customSecurityEntity":{}}})") << false;
     }
     void offlinePermission()
     {

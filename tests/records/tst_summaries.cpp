@@ -26,20 +26,7 @@ const QHash<QString, RoundTrip>& readers()
     return all;
 }
 
-QByteArray rewrite(const QString& record, const QByteArray& json)
-{
-    const auto result = readers().value(record)(json);
-    return result.ok() ? result.value() : QByteArray("FAILED: ") + result.error().message.toUtf8();
-}
-
-template <typename R>
-R read(const QByteArray& json)
-{
-    auto r = R::fromJson(json);
-    if (!r.ok())
-        qFatal("%s", qPrintable(r.error().message));
-    return std::move(r).value();
-}
+QByteArray rewrite(const QString& record, const QByteArray& json) { return test::rewriteWith(readers(), record, json); }
 
 /// Long documents: the stretch around the first byte where two texts differ.
 QByteArray whereTheyPart(const QByteArray& a, const QByteArray& b)
@@ -139,7 +126,7 @@ private Q_SLOTS:
         const qsizetype setting = full.indexOf(QStringLiteral("accessRequestResolvedAuthorizerSetting"));
         QCOMPARE(full.at(setting - 1), QStringLiteral("accessRequestResolvedAuthorizers"));
         QCOMPARE(full.at(setting + 1), QStringLiteral("temporaryAccessMode"));
-        QCOMPARE(test::keysInOrder(read<PartialConnectionModel>("{}").toJson()), full);
+        QCOMPARE(test::keysInOrder(test::readOrStop<PartialConnectionModel>("{}").toJson()), full);
         PartialConnectionModelCollection tree;
         tree.isarId = 12;
         QCOMPARE(test::keysInOrder(tree.toJson()), full);
@@ -164,7 +151,7 @@ private Q_SLOTS:
                                                       R"("minimumLengthCount":null,)", R"("templateGroup":null,)",
                                                       R"("isSensitiveDataLoaded":null,)", R"("customFieldEntities":null,)",
                                                       R"("supportSessionRecording":null,)", R"("customField5ValueSensitive":"",)"};
-        QTest::newRow("read from {}") << read<PartialConnectionModel>("{}").toJson()
+        QTest::newRow("read from {}") << test::readOrStop<PartialConnectionModel>("{}").toJson()
                                       << enums + QStringList{R"({"repositoryId":"","attachmentCount":0,)",
                                                              R"("data":null,"defaultDataSourcePermissions":[],)",
                                                              R"("name":"","password":"","partialConnections":[],)",
@@ -175,13 +162,13 @@ private Q_SLOTS:
                                                              R"("accessRequestResolvedAuthorizers":[],)",
                                                              R"("customFieldEntities":[],)", R"("supportSessionRecording":null,)",
                                                              R"("accessRequestApprovedExpirationDate":"",)"};
-        QTest::newRow("read from nulls") << read<PartialConnectionModel>(R"({"name":null,"partialConnections":null,"displayMode":null})").toJson()
+        QTest::newRow("read from nulls") << test::readOrStop<PartialConnectionModel>(R"({"name":null,"partialConnections":null,"displayMode":null})").toJson()
                                          << QStringList{R"("name":"",)", R"("partialConnections":[],)", R"("displayMode":1,)"};
         QTest::newRow("stored tree built") << PartialConnectionModelCollection().toJson()
                                            << enums + QStringList{R"({"repositoryId":null,"attachmentCount":null,)",
                                                                   R"("automaticallyClose":null,)", R"("name":null,)",
                                                                   R"("customField1Value":null,)"};
-        QTest::newRow("stored tree read from {}") << read<PartialConnectionModelCollection>("{}").toJson()
+        QTest::newRow("stored tree read from {}") << test::readOrStop<PartialConnectionModelCollection>("{}").toJson()
                                                   << QStringList{R"({"repositoryId":"","attachmentCount":0,)",
                                                                  R"("partialConnections":[],)", R"("password":"",)"};
         QTest::newRow("read back from an empty stored form")
@@ -218,7 +205,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(int, code);
         const QByteArray fragment = "\"" + key.toUtf8() + "\":" + QByteArray::number(code) + ",";
-        QVERIFY(read<PartialConnectionModel>("{}").toJson().contains(fragment));
+        QVERIFY(test::readOrStop<PartialConnectionModel>("{}").toJson().contains(fragment));
         QVERIFY(storedFrom("{}").toJson().contains(fragment));
         QVERIFY(storedFrom("{\"" + key.toUtf8() + "\":9999}").toJson().contains(fragment));
         QVERIFY(storedFrom("{\"" + key.toUtf8() + "\":-1}").toJson().contains(fragment));
@@ -264,7 +251,7 @@ private Q_SLOTS:
 
     void treeAndFolders()
     {
-        const auto tree = read<PartialConnectionModel>(
+        const auto tree = test::readOrStop<PartialConnectionModel>(
             R"({"connectionType":25,"partialConnections":[{"name":"a"},{"name":"b","connectionType":52,"partialConnections":[{"name":"c"}]}]})");
         QVERIFY(tree.isFolder());
         QCOMPARE(tree.partialConnections->size(), 2);
@@ -273,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(tree.partialConnections->at(0).partialConnections->size(), 0);
         QCOMPARE(tree.partialConnections->at(0).resolvedTemporaryAccessMode, TemporaryAccessMode::Denied);
         // A "data" object is kept as it came.
-        const auto withData = read<PartialConnectionModel>(R"({"data":{"k":1,"o":{"x":[true]}}})");
+        const auto withData = test::readOrStop<PartialConnectionModel>(R"({"data":{"k":1,"o":{"x":[true]}}})");
         QCOMPARE(withData.data->value(QStringLiteral("k"))->json, QByteArray("1"));
         QVERIFY(withData.toJson().contains(R"("data":{"k":1,"o":{"x":[true]}},)"));
     }
@@ -314,7 +301,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, mark);
         const QByteArray json = "{\"connectionType\":" + QByteArray::number(kind) + ",\"partialConnections\":[{\"connectionType\":" +
                                 QByteArray::number(kind) + "}]}";
-        const QByteArray stored = read<PartialConnectionModelCollection>(json).toStored().json;
+        const QByteArray stored = test::readOrStop<PartialConnectionModelCollection>(json).toStored().json;
         QCOMPARE(PartialConnectionModelCollection::storedProperty(stored, 45).value(), mark);
         QCOMPARE(stored.count(QByteArray(QByteArray("\"isFolder\":") + mark)), 2);
         // A stored mark that disagrees with the kind changes nothing: the kind decides.
@@ -326,7 +313,7 @@ private Q_SLOTS:
     // the fields held only in memory and the secrets come back none.
     void storedReadBack()
     {
-        const auto received = read<PartialConnectionModelCollection>(fullSummary());
+        const auto received = test::readOrStop<PartialConnectionModelCollection>(fullSummary());
         QVERIFY(received.password && received.customField3ValueSensitive && received.groupDetails && received.permissions);
         PartialConnectionModelCollection expected = received;
         dropUnstored(expected);
@@ -399,8 +386,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, second);
         QFETCH(bool, canEdit);
         QFETCH(bool, canExport);
-        const auto a = first == "-" ? std::optional<PartialConnectionPermissions>() : read<PartialConnectionPermissions>(first);
-        const auto b = second == "-" ? std::optional<PartialConnectionPermissions>() : read<PartialConnectionPermissions>(second);
+        const auto a = first == "-" ? std::optional<PartialConnectionPermissions>() : test::readOrStop<PartialConnectionPermissions>(first);
+        const auto b = second == "-" ? std::optional<PartialConnectionPermissions>() : test::readOrStop<PartialConnectionPermissions>(second);
         const auto merged = PartialConnectionPermissions::merge(a ? &*a : nullptr, b ? &*b : nullptr);
         QCOMPARE(merged.canEdit, canEdit);
         QCOMPARE(merged.canExport, canExport);

@@ -29,20 +29,7 @@ const QHash<QString, RoundTrip>& readers()
     return all;
 }
 
-QByteArray rewrite(const QString& record, const QByteArray& json)
-{
-    const auto result = readers().value(record)(json);
-    return result.ok() ? result.value() : QByteArray("FAILED: ") + result.error().message.toUtf8();
-}
-
-template <typename R>
-R read(const QByteArray& json)
-{
-    auto r = R::fromJson(json);
-    if (!r.ok())
-        qFatal("%s", qPrintable(r.error().message));
-    return std::move(r).value();
-}
+QByteArray rewrite(const QString& record, const QByteArray& json) { return test::rewriteWith(readers(), record, json); }
 
 const char* kCondition12 = R"({"beginDate":null,"boolValue":false,"caseSensitive":false,"customField":0,"customFieldTitle":"",)"
                            R"("dateFilter":0,"endDate":null,"expirationOptions":null,"expressionLogicalOperator":0,)"
@@ -172,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, approved);
         QFETCH(QByteArray, fragment);
-        auto request = read<AccessRequestEntity>(R"({"requestedDuration":90,"requestMessage":"please","serverOnly":{"k":[1]}})");
+        auto request = test::readOrStop<AccessRequestEntity>(R"({"requestedDuration":90,"requestMessage":"please","serverOnly":{"k":[1]}})");
         PelmAccountInfoEntity account;
         account.id = QStringLiteral("acc-1");
         account.userName = QStringLiteral("DOM\\ann");
@@ -206,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, names);
         QStringList shown;
-        for (const auto& [info, object] : read<ConnectionAttachmentContent>(json).rows())
+        for (const auto& [info, object] : test::readOrStop<ConnectionAttachmentContent>(json).rows())
             shown.append(object.name);
         QCOMPARE(shown, names);
     }
